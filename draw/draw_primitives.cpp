@@ -1,0 +1,106 @@
+// Drawing primitives of the surface. Each call makes the pen, brush or font it needs from
+// the style stored at the time of the call, draws once, and releases everything it made
+// before it returns: selections are undone, then the objects deleted.
+#include "draw/draw_surface.h"
+#include "draw/gdi_guard.h"
+
+namespace {
+
+// "ＭＳ ゴシック" in code page 932.
+const char kTextFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+}  // namespace
+
+void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    SelectGuard penSelected(memoryDc, pen.get());
+    MoveToEx(memoryDc, x1, y1, nullptr);
+    LineTo(memoryDc, x2, y2);
+}
+
+void DrawSurface::DrawRect(Rect rect) {
+    if (!memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
+    SelectGuard penSelected(memoryDc, pen.get());
+    SelectGuard brushSelected(memoryDc, brush.get());
+    Rectangle(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void DrawSurface::DrawEllipse(Rect rect) {
+    if (!memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
+    SelectGuard penSelected(memoryDc, pen.get());
+    SelectGuard brushSelected(memoryDc, brush.get());
+    Ellipse(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {
+    if (!memoryDc || !text) {
+        return;
+    }
+    GdiObject<HFONT> font(CreateFontA(textHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                      SHIFTJIS_CHARSET, OUT_CHARACTER_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, kTextFace));
+    SelectGuard fontSelected(memoryDc, font.get());
+    SetBkMode(memoryDc, TRANSPARENT);
+    SetTextColor(memoryDc, SurfaceColour(textRed, textGreen, textBlue));
+    TextOutA(memoryDc, x, y, text, lstrlenA(text));
+}
+
+void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
+    if (!memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    SelectGuard penSelected(memoryDc, pen.get());
+    // Walk in 64 bits so a line near the end of the 32-bit range cannot overflow the walk.
+    if (const int32_t rowStep = GridStep(rect.top, rect.bottom, rows); rowStep > 0) {
+        for (int64_t y = rect.top; y <= rect.bottom; y += rowStep) {
+            MoveToEx(memoryDc, rect.left, static_cast<int>(y), nullptr);
+            LineTo(memoryDc, rect.right, static_cast<int>(y));
+        }
+    }
+    if (const int32_t columnStep = GridStep(rect.left, rect.right, columns); columnStep > 0) {
+        for (int64_t x = rect.left; x <= rect.right; x += columnStep) {
+            MoveToEx(memoryDc, static_cast<int>(x), rect.top, nullptr);
+            LineTo(memoryDc, static_cast<int>(x), rect.bottom);
+        }
+    }
+}
+
+void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const char* maskFile,
+                                   const char* imageFile, int32_t blockWidth,
+                                   int32_t blockHeight) {
+    if (!memoryDc) {
+        return;
+    }
+    const UINT load = LR_CREATEDIBSECTION | LR_LOADFROMFILE;
+    MemoryDc scratch(CreateCompatibleDC(memoryDc));
+    GdiObject<HBITMAP> mask(static_cast<HBITMAP>(
+        LoadImageA(nullptr, maskFile, IMAGE_BITMAP, blockWidth, blockHeight, load)));
+    GdiObject<HBITMAP> image(static_cast<HBITMAP>(
+        LoadImageA(nullptr, imageFile, IMAGE_BITMAP, blockWidth, blockHeight, load)));
+    maskBitmap = mask.get();
+    imageBitmap = image.get();
+    // A picture that cannot be loaded (missing, unreadable, not a bitmap) leaves the block
+    // as it was: black in a frame.
+    if (!mask || !image) {
+        return;
+    }
+    {
+        SelectGuard imageSelected(scratch.get(), image.get());
+        BitBlt(memoryDc, x, y, blockWidth, blockHeight, scratch.get(), 0, 0, SRCPAINT);
+    }
+    SelectGuard maskSelected(scratch.get(), mask.get());
+    BitBlt(memoryDc, x, y, blockWidth, blockHeight, scratch.get(), 0, 0, SRCAND);
+}

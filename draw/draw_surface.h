@@ -1,0 +1,81 @@
+// The off-screen drawing surface: a back buffer in a memory DC, the current pen, brush and
+// text style, the drawing primitives, and the copy to a window on paint. Every picture the
+// program shows is drawn here first, so a window never sees a half-drawn frame.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "draw/grid_geometry.h"
+#include "draw/rect.h"
+
+class DrawSurface {
+public:
+    DrawSurface();
+
+    // Buffer management (draw_surface.cpp).
+    void Create(HWND window, int32_t width, int32_t height);
+    void Paint(HWND window);
+    void Invalidate(HWND window);
+    void ClearBlack();
+    void ClearWhite();
+
+    // Style; stored as given and turned into GDI objects only by the next drawing call.
+    void SetTextStyle(int32_t height, int32_t red, int32_t green, int32_t blue);
+    void SetPen(int32_t width, int32_t red, int32_t green, int32_t blue);
+    void SetBrush(int32_t red, int32_t green, int32_t blue);
+
+    // Primitives (draw_primitives.cpp).
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawRect(Rect rect);
+    void DrawEllipse(Rect rect);
+    void DrawString(int32_t x, int32_t y, const char* text);
+    void DrawGrid(Rect rect, int32_t rows, int32_t columns);
+    void DrawMaskedBitmap(HWND window, int32_t x, int32_t y, const char* maskFile,
+                          const char* imageFile, int32_t width, int32_t height);
+
+    // Geometry; reads no field (grid_geometry.cpp).
+    static int32_t PointInRect(Rect rect, int32_t x, int32_t y) {
+        return ::PointInRect(rect, x, y);
+    }
+    static CellPosition GridCellAt(Rect rect, int32_t rows, int32_t columns, int32_t x,
+                                   int32_t y) {
+        return ::GridCellAt(rect, rows, columns, x, y);
+    }
+    static Rect GridCellRect(Rect rect, int32_t rows, int32_t columns, int32_t row,
+                             int32_t column) {
+        return ::GridCellRect(rect, rows, columns, row, column);
+    }
+
+    // State, in this order. Plain data: the frame and the tests read it directly.
+    PAINTSTRUCT paint;
+    HDC windowDc;
+    HDC memoryDc;
+    HBITMAP backBitmap;
+    HBITMAP maskBitmap;
+    HBITMAP imageBitmap;
+    int32_t width;
+    int32_t height;
+    int32_t textRed;
+    int32_t textGreen;
+    int32_t textBlue;
+    int32_t textHeight;
+    int32_t penRed;
+    int32_t penGreen;
+    int32_t penBlue;
+    int32_t penWidth;
+    int32_t brushRed;
+    int32_t brushGreen;
+    int32_t brushBlue;
+};
+
+// Platform colour from stored components: the low 8 bits of each, red in the lowest byte.
+inline COLORREF SurfaceColour(int32_t red, int32_t green, int32_t blue) {
+    return RGB(static_cast<uint32_t>(red) & 0xFFu, static_cast<uint32_t>(green) & 0xFFu,
+               static_cast<uint32_t>(blue) & 0xFFu);
+}
+
+// The main window's surface and the About box's; defined in one file, main first.
+extern DrawSurface g_mainSurface;
+extern DrawSurface g_aboutSurface;

@@ -1,0 +1,21 @@
+// What the user chose in the settings dialog: how many shapes, how fast, and of what kind.
+#pragma once
+
+#include <cstdint>
+
+// Stored as a plain 32-bit value: the dialog may leave any number here, and values other
+// than the three kinds simply draw nothing.
+enum class ShapeKind : int32_t {
+    None = 0,
+    Line = 1,
+    Rectangle = 2,
+    Ellipse = 3,
+};
+
+struct AnimationSettings {
+    int32_t density;
+    int32_t intervalMs;
+    ShapeKind kind;
+};
+
+extern AnimationSettings g_settings;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the native tests under sanitizers,
+# then the Windows tests under Wine, one at a time.
+#   scripts/test.sh [ctest args...]     e.g. scripts/test.sh -R frame
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MAROVEL_BUILD_DIR:-$root/build}
+
+"$root/scripts/install-deps.sh" || { echo "test: installing packages failed" >&2; exit 1; }
+"$root/scripts/build.sh" || { echo "test: build failed" >&2; exit 1; }
+
+passed=0
+failed=0
+status=0
+run_ctest() {
+    local log
+    log=$(mktemp)
+    ctest --test-dir "$1" --output-on-failure --no-tests=error "${@:2}" 2>&1 | tee "$log"
+    local rc=${PIPESTATUS[0]}
+    local summary
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+    if [ -n "$summary" ]; then
+        local f t
+        f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+        t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+        passed=$((passed + t - f))
+        failed=$((failed + f))
+    fi
+    rm -f "$log"
+    [ "$rc" -eq 0 ] || status=1
+}
+
+run_ctest "$build/native" -j2 "$@"
+run_ctest "$build/win" -j1 "$@"
+
+echo
+echo "tests: $passed passed, $failed failed"
+exit $status
