@@ -1,0 +1,140 @@
+// The main window: its class, its creation, and the procedure that turns timer ticks into
+// frames, paints the back buffer, and runs the settings and About dialogs from the menu.
+#include "app/main_window.h"
+
+#include "dialogs/about_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "draw/draw_surface.h"
+#include "field/animation_settings.h"
+#include "field/frame_tick.h"
+#include "field/shape_field.h"
+#include "res/resource.h"
+
+char g_title[kShellTextSize];
+char g_className[kShellTextSize];
+HINSTANCE g_hInst;
+
+namespace {
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+constexpr int kBufferWidth = 1200;
+constexpr int kBufferHeight = 800;
+constexpr UINT_PTR kAnimationTimer = 1;
+
+void RunSettingsDialog(HWND window) {
+    DialogBoxParamA(g_hInst, MAKEINTRESOURCEA(IDD_SETTINGS), window, SettingsDlgProc, 0);
+}
+
+void StartAnimationTimer(HWND window) {
+    SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
+}
+
+// Runs inside CreateWindowExA while the window is still hidden: the settings dialog is the
+// first thing the user sees, and no frame is composed before it has been left.
+LRESULT StartAnimation(HWND window) {
+    g_shapeField.Reset();
+    g_settings.kind = ShapeKind::None;
+    RunSettingsDialog(window);
+    g_mainSurface.Create(window, kBufferWidth, kBufferHeight);
+    StartAnimationTimer(window);
+    return 0;
+}
+
+// Whatever the timer id: every tick is one frame.
+LRESULT ComposeFrame(HWND window) {
+    FrameTick(window);
+    return 0;
+}
+
+LRESULT PaintFrame(HWND window) {
+    g_mainSurface.Paint(window);
+    return 0;
+}
+
+// No frame runs while the dialog is open, so the settings never change under a frame; the
+// kind chosen earlier stays unless the user picks another.
+void ReopenSettings(HWND window) {
+    KillTimer(window, kAnimationTimer);
+    RunSettingsDialog(window);
+    g_shapeField.RequestScatter();
+    StartAnimationTimer(window);
+}
+
+// The animation timer keeps running behind the About box.
+void ShowAbout(HWND window) {
+    DialogBoxParamA(g_hInst, MAKEINTRESOURCEA(IDD_ABOUT), window, AboutDlgProc, 0);
+}
+
+// Told apart by the low 16 bits alone, so an accelerator acts exactly like its menu item.
+LRESULT HandleMainCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+        case IDM_ABOUT:
+            ShowAbout(window);
+            return 0;
+        case IDM_EXIT:
+            DestroyWindow(window);
+            return 0;
+        case IDM_SETTINGS:
+            ReopenSettings(window);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+LRESULT EndMessageLoop() {
+    PostQuitMessage(0);
+    return 0;
+}
+
+}  // namespace
+
+ATOM RegisterMainClass(HINSTANCE instance) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(WNDCLASSEXA);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN);
+    wc.lpszClassName = g_className;
+    wc.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_SMALL));
+    return RegisterClassExA(&wc);
+}
+
+BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
+    // Stored first: the window procedure loads the settings dialog while handling
+    // WM_CREATE, from inside CreateWindowExA.
+    g_hInst = instance;
+    HWND window = CreateWindowExA(0, g_className, g_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  0, kWindowWidth, kWindowHeight, nullptr, nullptr, instance,
+                                  nullptr);
+    if (!window) {
+        return FALSE;
+    }
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    return TRUE;
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return StartAnimation(window);
+        case WM_TIMER:
+            return ComposeFrame(window);
+        case WM_PAINT:
+            return PaintFrame(window);
+        case WM_COMMAND:
+            return HandleMainCommand(window, message, wParam, lParam);
+        case WM_DESTROY:
+            return EndMessageLoop();
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,41 @@
+// The number rules of the settings dialog. The arithmetic is done in uint32_t so that
+// wrapping modulo 2^32 is defined behaviour, and converted back to signed at the end.
+#include "dialogs/parse_integer.h"
+
+namespace {
+
+// A fixed single-byte classification, independent of any locale.
+bool IsSpace(unsigned char c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+}
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+int32_t ParseInteger(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsSpace(*p)) {
+        ++p;
+    }
+    const unsigned char sign = *p;
+    if (sign == '-' || sign == '+') {
+        ++p;
+    }
+    uint32_t value = 0;
+    while (IsDigit(*p)) {
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+        ++p;
+    }
+    if (sign == '-') {
+        value = 0u - value;
+    }
+    return static_cast<int32_t>(value);
+}
+
+int32_t IntervalFromSpeed(int32_t speed) {
+    const int32_t interval = static_cast<int32_t>(1000u - static_cast<uint32_t>(speed));
+    return interval < 0 ? 1 : interval;
+}

@@ -1,0 +1,71 @@
+// The settings dialog's procedure. Every opening shows the same default texts and no kind;
+// OK, Enter, Esc and the close box all apply the fields, so the dialog cannot be left
+// without setting density, interval and (if one is selected) kind.
+#include "dialogs/settings_dialog.h"
+
+#include "dialogs/parse_integer.h"
+#include "field/animation_settings.h"
+#include "res/resource.h"
+
+namespace {
+
+// Large enough for any number; a longer field is read only up to its first 199 bytes.
+constexpr int kFieldBufferSize = 200;
+
+INT_PTR ShowDefaults(HWND dialog) {
+    char buffer[kFieldBufferSize];
+    wsprintfA(buffer, "10");
+    SetDlgItemTextA(dialog, IDC_DENSITY, buffer);
+    wsprintfA(buffer, "900");
+    SetDlgItemTextA(dialog, IDC_SPEED, buffer);
+    // TRUE lets the platform choose the first keyboard focus.
+    return TRUE;
+}
+
+int32_t ReadField(HWND dialog, int id) {
+    char buffer[kFieldBufferSize];
+    buffer[0] = '\0';
+    GetDlgItemTextA(dialog, id, buffer, sizeof(buffer));
+    return ParseInteger(buffer);
+}
+
+// The density is stored as typed; the shape field never reaches past its table whatever
+// number it is given.
+void ApplyFields(HWND dialog) {
+    g_settings.density = ReadField(dialog, IDC_DENSITY);
+    g_settings.intervalMs = IntervalFromSpeed(ReadField(dialog, IDC_SPEED));
+    // Tested in this order, so of several selected buttons the last one wins; with none
+    // selected the kind stays as it was.
+    if (IsDlgButtonChecked(dialog, IDC_KIND_LINE) == BST_CHECKED) {
+        g_settings.kind = ShapeKind::Line;
+    }
+    if (IsDlgButtonChecked(dialog, IDC_KIND_RECT) == BST_CHECKED) {
+        g_settings.kind = ShapeKind::Rectangle;
+    }
+    if (IsDlgButtonChecked(dialog, IDC_KIND_ELLIPSE) == BST_CHECKED) {
+        g_settings.kind = ShapeKind::Ellipse;
+    }
+}
+
+// Only IDOK and IDCANCEL end the dialog, and both apply the fields first.
+INT_PTR HandleSettingsCommand(HWND dialog, WORD command) {
+    if (command != IDOK && command != IDCANCEL) {
+        return FALSE;
+    }
+    ApplyFields(dialog);
+    EndDialog(dialog, command);
+    return TRUE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return ShowDefaults(dialog);
+        case WM_COMMAND:
+            return HandleSettingsCommand(dialog, LOWORD(wParam));
+        default:
+            return FALSE;
+    }
+}
