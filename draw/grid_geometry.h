@@ -15,10 +15,10 @@ struct CellPosition {
     friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-// Distance between grid lines over [from, to] divided into `count`, truncated toward zero;
-// 0 when the direction has no cells: an empty or inverted span, or a count of 0, a negative
-// count or one larger than the span (the walks then never start instead of dividing by zero
-// or never ending).
+// Distance between grid lines over [from, to] divided into `count`, truncated toward zero.
+// 0 when the direction has no cells: an empty or inverted span, a span too long for a 32-bit
+// difference, or a count of 0, a negative count or one larger than the span. A direction
+// with step 0 has no lines and no cells, so nothing divides by zero or walks without end.
 int32_t GridStep(int32_t from, int32_t to, int32_t count);
 
 // 1 when (x, y) lies inside the rectangle or on its border, otherwise 0.
