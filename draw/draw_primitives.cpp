@@ -2,7 +2,10 @@
 // the style stored at the time of the call, draws once, and releases everything it made
 // before it returns: selections are undone, then the objects deleted.
 #include "draw/draw_surface.h"
+#include "draw/bitmap_cache.h"
 #include "draw/gdi_guard.h"
+
+#include <cstring>
 
 namespace {
 
@@ -78,29 +81,28 @@ void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
     }
 }
 
+// The pictures come from the process's picture cache, which loads a file again only when it
+// has changed on disk, so a steady background costs two blits rather than two reads and
+// scalings. The cached DCs keep their bitmaps selected; nothing is selected here.
 void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const char* maskFile,
                                    const char* imageFile, int32_t blockWidth,
                                    int32_t blockHeight) {
-    if (!memoryDc) {
+    if (!memoryDc || !maskFile || !imageFile) {
         return;
     }
-    const UINT load = LR_CREATEDIBSECTION | LR_LOADFROMFILE;
-    MemoryDc scratch(CreateCompatibleDC(memoryDc));
-    GdiObject<HBITMAP> mask(static_cast<HBITMAP>(
-        LoadImageA(nullptr, maskFile, IMAGE_BITMAP, blockWidth, blockHeight, load)));
-    GdiObject<HBITMAP> image(static_cast<HBITMAP>(
-        LoadImageA(nullptr, imageFile, IMAGE_BITMAP, blockWidth, blockHeight, load)));
-    maskBitmap = mask.get();
-    imageBitmap = image.get();
+    // One file in both roles is looked up once: one check of the file per frame, and both
+    // blits read the same picture.
+    const HDC mask = g_pictureCache.Find(maskFile, blockWidth, blockHeight);
+    const HDC image = std::strcmp(maskFile, imageFile) == 0
+                          ? mask
+                          : g_pictureCache.Find(imageFile, blockWidth, blockHeight);
+    maskBitmap = mask ? static_cast<HBITMAP>(GetCurrentObject(mask, OBJ_BITMAP)) : nullptr;
+    imageBitmap = image ? static_cast<HBITMAP>(GetCurrentObject(image, OBJ_BITMAP)) : nullptr;
     // A picture that cannot be loaded (missing, unreadable, not a bitmap) leaves the block
     // as it was: black in a frame.
     if (!mask || !image) {
         return;
     }
-    {
-        SelectGuard imageSelected(scratch.get(), image.get());
-        BitBlt(memoryDc, x, y, blockWidth, blockHeight, scratch.get(), 0, 0, SRCPAINT);
-    }
-    SelectGuard maskSelected(scratch.get(), mask.get());
-    BitBlt(memoryDc, x, y, blockWidth, blockHeight, scratch.get(), 0, 0, SRCAND);
+    BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCPAINT);
+    BitBlt(memoryDc, x, y, blockWidth, blockHeight, mask, 0, 0, SRCAND);
 }

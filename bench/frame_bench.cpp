@@ -1,0 +1,386 @@
+// Frame benchmark: what one animation frame costs, and what its background step costs, on
+// the real surface code under the real GDI. Prints one Markdown table per run:
+//  - FrameTick at densities 10, 100 and 1000 for lines, rectangles and ellipses, next to a
+//    raster floor for the same frames (one clear, one copy of an already loaded picture, the
+//    same shapes with pens and brushes made before timing), and their ratio; and, to show
+//    where the difference goes, the floor with a pen and brush made and deleted per shape;
+//  - the background step alone: the plain two-load blend against DrawMaskedBitmap with an
+//    unchanged file.
+// What is compared is measured interleaved, frame by frame, from the same field state, so a busy
+// machine slows both sides alike. The program works in a temporary directory holding its own
+// 1024 x 768 24-bit "b.bmp".
+//
+//   frame_bench.exe                      run and print the table
+//   frame_bench.exe --write-picture P    only write the benchmark's picture to P
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/bitmap_cache.h"
+#include "draw/draw_surface.h"
+#include "field/animation_settings.h"
+#include "field/frame_tick.h"
+#include "field/shape_field.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/two_load_blend.h"
+
+namespace {
+
+constexpr int kWarmupFrames = 10;
+constexpr int kTimedFrames = 300;
+constexpr int kBackgroundCalls = 60;
+constexpr int kSurfaceWidth = 1200;
+constexpr int kSurfaceHeight = 800;
+
+double NowMs() {
+    static const double ticksPerMs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / ticksPerMs;
+}
+
+struct Stats {
+    double median;
+    double p95;
+};
+
+// Nearest-rank percentiles.
+Stats Summarize(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto rank = [&](double p) {
+        const size_t i = static_cast<size_t>(p * static_cast<double>(samples.size()) + 0.999999);
+        return samples[std::clamp<size_t>(i, 1, samples.size()) - 1];
+    };
+    return {rank(0.5), rank(0.95)};
+}
+
+COLORREF Gradient(int32_t x, int32_t y) {
+    return RGB(x * 255 / 1023, y * 255 / 767, (x + y) & 0xFF);
+}
+
+bool WritePicture(const char* path) {
+    return WriteBmp24(path, kBackgroundWidth, kBackgroundHeight, Gradient);
+}
+
+const char* KindName(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Line:
+            return "line";
+        case ShapeKind::Rectangle:
+            return "rectangle";
+        case ShapeKind::Ellipse:
+            return "ellipse";
+        default:
+            return "none";
+    }
+}
+
+// The floor's drawing objects: the pen (and brush) of every shape, made once from the
+// scattered colours, which drift never changes.
+class FloorObjects {
+  public:
+    FloorObjects(ShapeKind kind, int count) {
+        const ShapeField& f = g_shapeField;
+        for (int i = 0; i < count; ++i) {
+            const COLORREF colour = SurfaceColour(f.red[i], f.green[i], f.blue[i]);
+            if (kind == ShapeKind::Line) {
+                pens_.push_back(CreatePen(PS_SOLID, f.penWidth[i], colour));
+            } else {
+                pens_.push_back(CreatePen(PS_SOLID, 1, colour));
+                brushes_.push_back(CreateSolidBrush(colour));
+            }
+        }
+    }
+    ~FloorObjects() {
+        for (HPEN pen : pens_) {
+            DeleteObject(pen);
+        }
+        for (HBRUSH brush : brushes_) {
+            DeleteObject(brush);
+        }
+    }
+    FloorObjects(const FloorObjects&) = delete;
+    FloorObjects& operator=(const FloorObjects&) = delete;
+
+    HPEN pen(int i) const { return pens_[static_cast<size_t>(i)]; }
+    HBRUSH brush(int i) const { return brushes_[static_cast<size_t>(i)]; }
+
+  private:
+    std::vector<HPEN> pens_;
+    std::vector<HBRUSH> brushes_;
+};
+
+// Pens and brushes for one shape: either the floor's premade ones, or made for this shape
+// alone and deleted after it, as the surface's primitives do.
+class ShapeObjects {
+  public:
+    ShapeObjects(const FloorObjects* premade, ShapeKind kind, int i) : owned_(!premade) {
+        if (premade) {
+            pen_ = premade->pen(i);
+            brush_ = kind == ShapeKind::Line ? nullptr : premade->brush(i);
+            return;
+        }
+        const ShapeField& f = g_shapeField;
+        const COLORREF colour = SurfaceColour(f.red[i], f.green[i], f.blue[i]);
+        pen_ = CreatePen(PS_SOLID, kind == ShapeKind::Line ? f.penWidth[i] : 1, colour);
+        brush_ = kind == ShapeKind::Line ? nullptr : CreateSolidBrush(colour);
+    }
+    ~ShapeObjects() {
+        if (owned_) {
+            DeleteObject(pen_);
+            if (brush_) {
+                DeleteObject(brush_);
+            }
+        }
+    }
+    ShapeObjects(const ShapeObjects&) = delete;
+    ShapeObjects& operator=(const ShapeObjects&) = delete;
+
+    HPEN pen() const { return pen_; }
+    HBRUSH brush() const { return brush_; }
+
+  private:
+    bool owned_;
+    HPEN pen_;
+    HBRUSH brush_;
+};
+
+// One clear, one copy of the background and the frame's shapes, with no file looked at: the
+// least a frame of these shapes costs with this GDI when `premade` holds their pens and
+// brushes; with `premade` null, the same plus a pen (and brush) made and deleted per shape.
+void FloorFrame(HDC dc, HDC picture, ShapeKind kind, int density, const FloorObjects* premade) {
+    PatBlt(dc, 0, 0, kSurfaceWidth, kSurfaceHeight, BLACKNESS);
+    BitBlt(dc, 0, 0, kBackgroundWidth, kBackgroundHeight, picture, 0, 0, SRCCOPY);
+    g_shapeField.Update(density);
+    const ShapeField& f = g_shapeField;
+    const int count = ShapesInUse(density);
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = f.bounds[i];
+        const ShapeObjects objects(premade, kind, i);
+        const HGDIOBJ previousPen = SelectObject(dc, objects.pen());
+        if (kind == ShapeKind::Line) {
+            MoveToEx(dc, r.left, r.top, nullptr);
+            LineTo(dc, r.right, r.bottom);
+            SelectObject(dc, previousPen);
+            continue;
+        }
+        const HGDIOBJ previousBrush = SelectObject(dc, objects.brush());
+        if (kind == ShapeKind::Rectangle) {
+            Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        } else {
+            Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        }
+        SelectObject(dc, previousBrush);
+        SelectObject(dc, previousPen);
+    }
+}
+
+// The background loaded once and already in the surface's format, so the floor's copy of it
+// converts nothing.
+HBITMAP LoadFloorPicture(HDC surface) {
+    const auto loaded =
+        static_cast<HBITMAP>(LoadImageA(nullptr, kBackgroundFile, IMAGE_BITMAP, kBackgroundWidth,
+                                        kBackgroundHeight, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    const HBITMAP picture = CreateCompatibleBitmap(surface, kBackgroundWidth, kBackgroundHeight);
+    if (!loaded || !picture) {
+        DeleteObject(loaded);
+        DeleteObject(picture);
+        return nullptr;
+    }
+    const HDC from = CreateCompatibleDC(surface);
+    const HDC to = CreateCompatibleDC(surface);
+    const HGDIOBJ previousFrom = SelectObject(from, loaded);
+    const HGDIOBJ previousTo = SelectObject(to, picture);
+    BitBlt(to, 0, 0, kBackgroundWidth, kBackgroundHeight, from, 0, 0, SRCCOPY);
+    SelectObject(from, previousFrom);
+    SelectObject(to, previousTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    DeleteObject(loaded);
+    return picture;
+}
+
+struct FrameRow {
+    ShapeKind kind;
+    int density;
+    Stats tick;
+    Stats floor;
+    Stats floorWithObjects;
+};
+
+FrameRow MeasureFrames(HWND window, HDC picture, ShapeKind kind, int density) {
+    g_settings = AnimationSettings{density, 100, kind};
+    g_random = RandomSource{};
+    g_shapeField.Reset();
+    FrameTick(window);  // The scatter: the colours the floor's objects are made from.
+    const FloorObjects premade(kind, ShapesInUse(density));
+    for (int i = 1; i < kWarmupFrames; ++i) {
+        FrameTick(window);
+    }
+
+    // The three sides start every frame from the same field and random state, in rotating
+    // order, and leave the state one tick further on.
+    constexpr int kSides = 3;
+    static ShapeField savedField;
+    std::vector<double> samples[kSides];
+    for (int i = 0; i < kTimedFrames; ++i) {
+        savedField = g_shapeField;
+        const RandomSource savedRandom = g_random;
+        for (int step = 0; step < kSides; ++step) {
+            g_shapeField = savedField;
+            g_random = savedRandom;
+            const int side = (step + i) % kSides;
+            const double start = NowMs();
+            if (side == 0) {
+                FrameTick(window);
+            } else {
+                FloorFrame(g_mainSurface.memoryDc, picture, kind, density,
+                           side == 1 ? &premade : nullptr);
+            }
+            samples[side].push_back(NowMs() - start);
+        }
+    }
+    return {kind, density, Summarize(samples[0]), Summarize(samples[1]), Summarize(samples[2])};
+}
+
+struct BackgroundRow {
+    Stats twoLoad;
+    Stats cached;
+};
+
+BackgroundRow MeasureBackground(HWND window) {
+    std::vector<double> twoLoad;
+    std::vector<double> cached;
+    g_mainSurface.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
+                                   kBackgroundHeight);
+    for (int i = 0; i < kBackgroundCalls; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const double start = NowMs();
+            if ((side + i) % 2 == 0) {
+                TwoLoadBlend(g_mainSurface.memoryDc, 0, 0, kBackgroundFile, kBackgroundFile,
+                             kBackgroundWidth, kBackgroundHeight);
+                twoLoad.push_back(NowMs() - start);
+            } else {
+                g_mainSurface.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile,
+                                               kBackgroundWidth, kBackgroundHeight);
+                cached.push_back(NowMs() - start);
+            }
+        }
+    }
+    return {Summarize(twoLoad), Summarize(cached)};
+}
+
+std::string WineVersion() {
+    using VersionFn = const char*(CDECL*)();
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const auto fn = ntdll ? reinterpret_cast<VersionFn>(
+                                reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")))
+                          : nullptr;
+    return fn ? std::string("Wine ") + fn() : std::string("Windows");
+}
+
+// A temporary directory of its own, made the current directory for the run.
+class WorkDirectory {
+  public:
+    WorkDirectory() {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path_ = std::string(temp) + "marovel-bench-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path_.c_str(), nullptr);
+        ok_ = SetCurrentDirectoryA(path_.c_str()) && WritePicture(kBackgroundFile);
+    }
+    ~WorkDirectory() {
+        g_pictureCache.Clear();
+        DeleteFileA((path_ + "\\" + kBackgroundFile).c_str());
+        SetCurrentDirectoryA("..");
+        RemoveDirectoryA(path_.c_str());
+    }
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+    bool ok() const { return ok_; }
+
+  private:
+    std::string path_;
+    bool ok_;
+};
+
+int RunBenchmark() {
+    WorkDirectory work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "frame_bench: cannot write %s in a temporary directory\n",
+                     kBackgroundFile);
+        return 1;
+    }
+    // A window that is never shown: FrameTick only asks it to be repainted.
+    const HWND window = CreateWindowExA(0, "STATIC", "frame_bench", WS_POPUP, 0, 0, 1024, 768,
+                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    g_mainSurface.Create(window, kSurfaceWidth, kSurfaceHeight);
+    const HBITMAP pictureBitmap = LoadFloorPicture(g_mainSurface.memoryDc);
+    if (!window || !g_mainSurface.memoryDc || !pictureBitmap) {
+        std::fprintf(stderr, "frame_bench: no window, surface or picture\n");
+        return 1;
+    }
+    const HDC picture = CreateCompatibleDC(g_mainSurface.memoryDc);
+    const HGDIOBJ previousPicture = SelectObject(picture, pictureBitmap);
+
+    std::vector<FrameRow> frames;
+    for (ShapeKind kind : {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse}) {
+        for (int density : {10, 100, 1000}) {
+            frames.push_back(MeasureFrames(window, picture, kind, density));
+        }
+    }
+    const BackgroundRow background = MeasureBackground(window);
+
+    SelectObject(picture, previousPicture);
+    DeleteDC(picture);
+    DeleteObject(pictureBitmap);
+    DestroyWindow(window);
+
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    std::printf("Frame benchmark: %s, %lu processors, surface %d x %d, background %d x %d 24-bit\n",
+                WineVersion().c_str(), system.dwNumberOfProcessors, kSurfaceWidth, kSurfaceHeight,
+                kBackgroundWidth, kBackgroundHeight);
+    std::printf("%d timed frames per row after %d warm-up frames; times in ms\n\n", kTimedFrames,
+                kWarmupFrames);
+    std::printf(
+        "| kind | density | FrameTick median | FrameTick p95 | floor median | floor p95 "
+        "| floor + per-shape objects median | FrameTick / floor |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const FrameRow& row : frames) {
+        std::printf("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f |\n", KindName(row.kind),
+                    row.density, row.tick.median, row.tick.p95, row.floor.median, row.floor.p95,
+                    row.floorWithObjects.median, row.tick.median / row.floor.median);
+    }
+    std::printf("\n| background step (%d calls each) | median | p95 |\n", kBackgroundCalls);
+    std::printf("|---|---:|---:|\n");
+    std::printf("| two LoadImageA + two blits (reference) | %.3f | %.3f |\n",
+                background.twoLoad.median, background.twoLoad.p95);
+    std::printf("| DrawMaskedBitmap, file unchanged | %.3f | %.3f |\n", background.cached.median,
+                background.cached.p95);
+    std::printf("| reference / DrawMaskedBitmap | %.1fx | |\n",
+                background.twoLoad.median / background.cached.median);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-picture") == 0) {
+        return WritePicture(argv[2]) ? 0 : 1;
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: frame_bench.exe [--write-picture PATH]\n");
+        return 2;
+    }
+    return RunBenchmark();
+}
