@@ -1,0 +1,91 @@
+// The number rules of the settings dialog, without any window: how a text becomes a number
+// and how a speed becomes a timer period, wrap-arounds included.
+#include "dialogs/parse_integer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+TEST(ParseIntegerTest, ReadsALeadingSignedNumberAndStopsAtTheFirstOtherByte) {
+    struct Case {
+        std::string text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"25", 25},
+        {"   25", 25},
+        {"\t\n\v\f\r 25", 25},
+        {"+7", 7},
+        {"-3", -3},
+        {"12abc", 12},
+        {"1e3", 1},
+        {"1 000", 1},
+        {"0x10", 0},
+        {"007", 7},
+        {"- 5", 0},
+        {"+ 5", 0},
+        {"--5", 0},
+        {"+-5", 0},
+        {"-+5", 0},
+        {"5-", 5},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"\x82\x50\x82\x51", 0},  // full-width "12" in code page 932
+        {"\x81\x40" "12", 0},     // full-width space, then 12
+        {"\xA0" "12", 0},         // no byte above 0x7F counts as white space
+        {"\x85" "12", 0},
+        {"\x1F" "12", 0},         // nor does any control byte outside 0x09 to 0x0D
+        {"\x08" "12", 0},
+        {"12\xB3", 12},           // nor as a digit
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MAX},
+        {"4294967295", -1},
+        {"4294967296", 0},
+        {"4294967306", 10},
+        {"99999999999999999999", 1661992959},  // 10^20 - 1 modulo 2^32
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseInteger(c.text.c_str()), c.value) << "text \"" << c.text << "\"";
+    }
+}
+
+TEST(ParseIntegerTest, ReadsNoFurtherThanTheTerminatingZero) {
+    // The byte after the terminator would continue the number if it were read.
+    const char text[] = {'4', '2', '\0', '7'};
+    EXPECT_EQ(ParseInteger(text), 42);
+    const char sign[] = {'-', '\0', '7'};
+    EXPECT_EQ(ParseInteger(sign), 0);
+}
+
+TEST(IntervalFromSpeedTest, IsOneThousandLessTheSpeedAndNeverNegative) {
+    struct Case {
+        int32_t speed;
+        int32_t intervalMs;
+    };
+    const Case cases[] = {
+        {900, 100},
+        {0, 1000},
+        {1, 999},
+        {999, 1},
+        {1000, 0},
+        {1001, 1},
+        {INT32_MAX, 1},
+        {-1, 1001},
+        {-2147482647, INT32_MAX},
+        {-2147482648, 1},  // 1000 - speed wraps to the smallest value
+        {-2147483000, 1},
+        {INT32_MIN, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IntervalFromSpeed(c.speed), c.intervalMs) << "speed " << c.speed;
+    }
+}
+
+}  // namespace

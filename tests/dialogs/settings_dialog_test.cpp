@@ -1,0 +1,291 @@
+// The settings dialog made from its real template with the real procedure: modal and driven
+// from inside its loop where the ways out and the openings matter, otherwise modeless and
+// hidden (under Wine without a window manager, every shown window costs about two seconds
+// when it is hidden again). Checks the defaults of every opening, that every way out applies
+// the fields, how texts become density and interval, and how the kind is read.
+#include "dialogs/settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "field/animation_settings.h"
+#include "res/resource.h"
+#include "tests/dialogs/dialog_driver.h"
+
+namespace {
+
+// What a run of the dialog does to it, and what it found there on opening.
+struct SettingsRun {
+    const char* density = nullptr;  // nullptr leaves the default text
+    const char* speed = nullptr;
+    std::vector<int> check;  // kind buttons set to BST_CHECKED
+    WPARAM command = IDOK;   // posted to end the dialog
+};
+
+struct Opening {
+    std::string density;
+    std::string speed;
+    bool anyKindChecked = true;
+};
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The owner receives WM_ENTERIDLE, which is how the driver gets its turn.
+        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(owner_, nullptr);
+        g_settings = {-5, -5, ShapeKind::None};
+    }
+    void TearDown() override { DestroyWindow(owner_); }
+
+    INT_PTR Open() {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS),
+                               owner_, SettingsDlgProc, 0);
+    }
+
+    // Opens the dialog, notes what it shows, fills it as `run` says and ends it.
+    INT_PTR Run(const SettingsRun& run, Opening* seen = nullptr) {
+        driver_.Once([&](HWND dialog) {
+            if (seen) {
+                seen->density = FieldText(dialog, IDC_DENSITY);
+                seen->speed = FieldText(dialog, IDC_SPEED);
+                seen->anyKindChecked = false;
+                for (int id : {IDC_KIND_LINE, IDC_KIND_RECT, IDC_KIND_ELLIPSE}) {
+                    seen->anyKindChecked |= IsDlgButtonChecked(dialog, id) != BST_UNCHECKED;
+                }
+            }
+            Fill(dialog, run);
+            PostMessageA(dialog, WM_COMMAND, run.command, 0);
+        });
+        const INT_PTR result = Open();
+        EXPECT_FALSE(driver_.armed()) << "the dialog never went idle";
+        return result;
+    }
+
+    static void Fill(HWND dialog, const SettingsRun& run) {
+        if (run.density) {
+            SetDlgItemTextA(dialog, IDC_DENSITY, run.density);
+        }
+        if (run.speed) {
+            SetDlgItemTextA(dialog, IDC_SPEED, run.speed);
+        }
+        for (int id : run.check) {
+            CheckDlgButton(dialog, id, BST_CHECKED);
+        }
+    }
+
+    // The dialog made modeless and never shown: as real as the modal one for what the
+    // procedure does, and quick to make and destroy any number of times.
+    HWND CreateHidden() {
+        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS),
+                                         owner_, SettingsDlgProc, 0);
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+
+    // Fills a hidden dialog as `run` says and sends it the command that ends it.
+    void Apply(const SettingsRun& run) {
+        HWND dialog = CreateHidden();
+        Fill(dialog, run);
+        SendMessageA(dialog, WM_COMMAND, run.command, 0);
+        DestroyWindow(dialog);
+    }
+
+    static std::string FieldText(HWND dialog, int id) {
+        char text[300] = {};
+        GetDlgItemTextA(dialog, id, text, sizeof(text));
+        return text;
+    }
+
+    HWND owner_ = nullptr;
+    DialogDriver driver_;
+};
+
+TEST_F(SettingsDialogTest, EveryOpeningShowsDefaultTextsAndNoKind) {
+    // The first run leaves other texts and a kind behind; the second must not see them.
+    for (int opening = 0; opening < 2; ++opening) {
+        Opening seen;
+        Run({"77", "5", {IDC_KIND_RECT}, IDOK}, &seen);
+        EXPECT_EQ(seen.density, "10") << "opening " << opening;
+        EXPECT_EQ(seen.speed, "900") << "opening " << opening;
+        EXPECT_FALSE(seen.anyKindChecked) << "opening " << opening;
+    }
+}
+
+TEST_F(SettingsDialogTest, InitDialogResetsTheTextsAndAsksThePlatformToSetFocus) {
+    HWND dialog = CreateHidden();
+    SetDlgItemTextA(dialog, IDC_DENSITY, "3");
+    SetDlgItemTextA(dialog, IDC_SPEED, "4");
+    EXPECT_EQ(SettingsDlgProc(dialog, WM_INITDIALOG, 0, 0), TRUE);
+    EXPECT_EQ(FieldText(dialog, IDC_DENSITY), "10");
+    EXPECT_EQ(FieldText(dialog, IDC_SPEED), "900");
+    DestroyWindow(dialog);
+}
+
+// Every way out of the dialog applies the fields and ends it with IDOK or IDCANCEL.
+TEST_F(SettingsDialogTest, EveryWayOutAppliesTheFieldsAndEndsWithItsId) {
+    struct Way {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        bool toField;  // sent to the density field rather than to the dialog
+        INT_PTR result;
+    };
+    const Way ways[] = {
+        {"IDOK command", WM_COMMAND, IDOK, false, IDOK},
+        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+         false, IDCANCEL},
+        {"Enter in the density field", WM_KEYDOWN, VK_RETURN, true, IDOK},
+        {"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, true, IDCANCEL},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, false, IDCANCEL},
+    };
+    for (const Way& way : ways) {
+        g_settings = {-5, -5, ShapeKind::None};
+        driver_.Once([&](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_DENSITY, "42");
+            SetDlgItemTextA(dialog, IDC_SPEED, "950");
+            CheckDlgButton(dialog, IDC_KIND_ELLIPSE, BST_CHECKED);
+            HWND target = way.toField ? GetDlgItem(dialog, IDC_DENSITY) : dialog;
+            if (way.toField) {
+                SetFocus(target);
+            }
+            PostMessageA(target, way.message, way.wParam, 0);
+        });
+        EXPECT_EQ(Open(), way.result) << way.name;
+        EXPECT_EQ(g_settings.density, 42) << way.name;
+        EXPECT_EQ(g_settings.intervalMs, 50) << way.name;
+        EXPECT_EQ(g_settings.kind, ShapeKind::Ellipse) << way.name;
+    }
+}
+
+TEST_F(SettingsDialogTest, OtherCommandsAndMessagesChangeNothingAndAnswerFalse) {
+    HWND dialog = CreateHidden();
+    for (WPARAM id : {0, 3, IDC_KIND_LINE, IDC_DENSITY, IDC_SPEED, IDM_EXIT, 0xFFFF}) {
+        EXPECT_EQ(SettingsDlgProc(dialog, WM_COMMAND, id, 0), FALSE) << id;
+    }
+    for (UINT message : {WM_TIMER, WM_PAINT, WM_CLOSE, WM_USER}) {
+        EXPECT_EQ(SettingsDlgProc(dialog, message, 0, 0), FALSE) << message;
+    }
+    EXPECT_EQ(g_settings.density, -5);
+    EXPECT_EQ(g_settings.intervalMs, -5);
+    // The two ending commands answer TRUE, whatever the high word.
+    EXPECT_EQ(SettingsDlgProc(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0x77), 0), TRUE);
+    EXPECT_EQ(g_settings.density, 10);
+    DestroyWindow(dialog);
+    dialog = CreateHidden();
+    EXPECT_EQ(SettingsDlgProc(dialog, WM_COMMAND, IDCANCEL, 0), TRUE);
+    EXPECT_EQ(g_settings.intervalMs, 100);
+    DestroyWindow(dialog);
+}
+
+TEST_F(SettingsDialogTest, DensityTextsGiveTheParsedNumberWithNoRangeApplied) {
+    // 199 bytes are read: 196 spaces and "123"; the digits beyond are never seen.
+    const std::string longField = std::string(196, ' ') + "123" + std::string(51, '4');
+    ASSERT_EQ(longField.size(), 250u);
+    struct Case {
+        std::string text;
+        int32_t density;
+    };
+    const Case cases[] = {
+        {"   25", 25},
+        {"\t25", 25},
+        {"+7", 7},
+        {"-3", -3},
+        {"12abc", 12},
+        {"1e3", 1},
+        {"1 000", 1},
+        {"0x10", 0},
+        {"- 5", 0},
+        {"+ 5", 0},
+        {"--5", 0},
+        {"+-5", 0},
+        {"", 0},
+        {"abc", 0},
+        {"\x82\x50\x82\x51", 0},       // full-width "12" in code page 932
+        {"\x81\x40" "12", 0},          // full-width space, then 12
+        {"4294967306", 10},            // wraps modulo 2^32
+        {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"1001", 1001},                // the label's range is not enforced
+        {"100000", 100000},
+        {"0", 0},
+        {longField, 123},
+    };
+    for (const Case& c : cases) {
+        Apply({c.text.c_str(), nullptr, {}, IDOK});
+        EXPECT_EQ(g_settings.density, c.density) << "density text \"" << c.text << "\"";
+    }
+}
+
+TEST_F(SettingsDialogTest, SpeedTextsGiveTheTimerPeriod) {
+    struct Case {
+        const char* speed;
+        int32_t intervalMs;
+    };
+    const Case cases[] = {
+        {"900", 100},
+        {"0", 1000},
+        {"", 1000},
+        {"fast", 1000},
+        {"1", 999},
+        {"999", 1},
+        {"1000", 0},
+        {"1001", 1},
+        {"5000", 1},
+        {"-1", 1001},
+        {"-2147482647", INT32_MAX},  // 1000 - speed is exactly the largest value
+        {"-2147482648", 1},          // one more wraps negative
+        {"-2147483000", 1},
+        {"-2147483648", 1},
+        {"2147483647", 1},
+    };
+    for (const Case& c : cases) {
+        Apply({nullptr, c.speed, {}, IDCANCEL});
+        EXPECT_EQ(g_settings.intervalMs, c.intervalMs) << "speed text \"" << c.speed << "\"";
+    }
+}
+
+TEST_F(SettingsDialogTest, TheLastSelectedKindWinsAndNoneKeepsTheKind) {
+    struct Case {
+        const char* name;
+        ShapeKind before;
+        std::vector<int> checked;
+        ShapeKind after;
+    };
+    const Case cases[] = {
+        {"line", ShapeKind::None, {IDC_KIND_LINE}, ShapeKind::Line},
+        {"rectangle", ShapeKind::Ellipse, {IDC_KIND_RECT}, ShapeKind::Rectangle},
+        {"ellipse", ShapeKind::Line, {IDC_KIND_ELLIPSE}, ShapeKind::Ellipse},
+        {"line and ellipse", ShapeKind::None, {IDC_KIND_LINE, IDC_KIND_ELLIPSE},
+         ShapeKind::Ellipse},
+        {"line and rectangle", ShapeKind::None, {IDC_KIND_LINE, IDC_KIND_RECT},
+         ShapeKind::Rectangle},
+        {"all three", ShapeKind::None, {IDC_KIND_ELLIPSE, IDC_KIND_RECT, IDC_KIND_LINE},
+         ShapeKind::Ellipse},
+        {"none, kind none", ShapeKind::None, {}, ShapeKind::None},
+        {"none, kind rectangle", ShapeKind::Rectangle, {}, ShapeKind::Rectangle},
+        {"none, a value naming no kind", static_cast<ShapeKind>(7), {},
+         static_cast<ShapeKind>(7)},
+    };
+    for (const Case& c : cases) {
+        g_settings.kind = c.before;
+        Apply({nullptr, nullptr, c.checked, IDOK});
+        EXPECT_EQ(g_settings.kind, c.after) << c.name;
+    }
+}
+
+TEST_F(SettingsDialogTest, TheKindButtonsExcludeEachOtherWhenClicked) {
+    HWND dialog = CreateHidden();
+    SendDlgItemMessageA(dialog, IDC_KIND_LINE, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_KIND_RECT, BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_KIND_LINE), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_KIND_RECT), BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(g_settings.kind, ShapeKind::Rectangle);
+    DestroyWindow(dialog);
+}
+
+}  // namespace
