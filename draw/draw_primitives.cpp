@@ -11,6 +11,7 @@ namespace {
 
 // "ＭＳ ゴシック" in code page 932.
 const char kTextFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+static_assert(sizeof(kTextFace) == 14, "13 bytes of the face name and the terminating zero");
 
 }  // namespace
 
@@ -19,6 +20,11 @@ void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         return;
     }
     GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    // Without its own pen (GDI out of handles) a call would draw with whatever the DC holds;
+    // it draws nothing instead. Likewise for brushes and fonts below.
+    if (!pen) {
+        return;
+    }
     SelectGuard penSelected(memoryDc, pen.get());
     MoveToEx(memoryDc, x1, y1, nullptr);
     LineTo(memoryDc, x2, y2);
@@ -30,6 +36,9 @@ void DrawSurface::DrawRect(Rect rect) {
     }
     GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
     GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
+    if (!pen || !brush) {
+        return;
+    }
     SelectGuard penSelected(memoryDc, pen.get());
     SelectGuard brushSelected(memoryDc, brush.get());
     Rectangle(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
@@ -41,6 +50,9 @@ void DrawSurface::DrawEllipse(Rect rect) {
     }
     GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
     GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
+    if (!pen || !brush) {
+        return;
+    }
     SelectGuard penSelected(memoryDc, pen.get());
     SelectGuard brushSelected(memoryDc, brush.get());
     Ellipse(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
@@ -54,6 +66,9 @@ void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {
                                       SHIFTJIS_CHARSET, OUT_CHARACTER_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, kTextFace));
+    if (!font) {
+        return;
+    }
     SelectGuard fontSelected(memoryDc, font.get());
     SetBkMode(memoryDc, TRANSPARENT);
     SetTextColor(memoryDc, SurfaceColour(textRed, textGreen, textBlue));
@@ -65,6 +80,9 @@ void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
         return;
     }
     GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    if (!pen) {
+        return;
+    }
     SelectGuard penSelected(memoryDc, pen.get());
     // Walk in 64 bits so a line near the end of the 32-bit range cannot overflow the walk.
     if (const int32_t rowStep = GridStep(rect.top, rect.bottom, rows); rowStep > 0) {

@@ -24,6 +24,33 @@ DrawSurface::DrawSurface()
 void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
     // A surface made again (the About box, on every opening) lets go of its old buffer.
     // Deleting the DC first leaves the old bitmap unselected, so it can be deleted too.
+    Release();
+
+    width = newWidth;
+    height = newHeight;
+    // A size without pixels gives no buffer (the platform would make a 1 × 1 stand-in, or
+    // under Wine a bitmap of the absolute size), so the surface shows nothing.
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    windowDc = GetDC(window);
+    backBitmap = CreateCompatibleBitmap(windowDc, width, height);
+    memoryDc = CreateCompatibleDC(nullptr);
+    // The back buffer stays selected for the life of the surface; the DC's initial bitmap
+    // is never needed again.
+    const bool selected = memoryDc && backBitmap && SelectObject(memoryDc, backBitmap);
+    ReleaseDC(window, windowDc);
+    if (!selected) {
+        // No buffer (a size too large for the platform, or no memory): the surface stays
+        // without one, so clears, drawing and Paint show nothing rather than a stray bitmap.
+        Release();
+        return;
+    }
+    // A paint before the first frame shows black rather than whatever memory held.
+    ClearBlack();
+}
+
+void DrawSurface::Release() {
     if (memoryDc) {
         DeleteDC(memoryDc);
         memoryDc = nullptr;
@@ -32,18 +59,6 @@ void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
         DeleteObject(backBitmap);
         backBitmap = nullptr;
     }
-
-    width = newWidth;
-    height = newHeight;
-    windowDc = GetDC(window);
-    backBitmap = CreateCompatibleBitmap(windowDc, width, height);
-    memoryDc = CreateCompatibleDC(nullptr);
-    // The back buffer stays selected for the life of the surface; the DC's initial bitmap
-    // is never needed again.
-    SelectObject(memoryDc, backBitmap);
-    ReleaseDC(window, windowDc);
-    // A paint before the first frame shows black rather than whatever memory held.
-    ClearBlack();
 }
 
 void DrawSurface::Paint(HWND window) {

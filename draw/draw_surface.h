@@ -68,6 +68,10 @@ public:
     int32_t brushRed;
     int32_t brushGreen;
     int32_t brushBlue;
+
+private:
+    // Deletes the memory DC and the back buffer, if there are any.
+    void Release();
 };
 
 // Platform colour from stored components: the low 8 bits of each, red in the lowest byte.

@@ -1,0 +1,319 @@
+// The drawing surface's buffer and style: defaults, setters, Create (first and again), the
+// clears, Paint into a real window, Invalidate, and a surface that was never created.
+#include "draw/draw_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "tests/support/pixels.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+Pixels Buffer(const DrawSurface& surface) {
+    return ReadPixels(surface.memoryDc, 0, 0, surface.width, surface.height);
+}
+
+bool AllPixelsAre(const Pixels& pixels, COLORREF colour) {
+    for (COLORREF c : pixels.colours) {
+        if (c != colour) {
+            return false;
+        }
+    }
+    return !pixels.colours.empty();
+}
+
+SIZE BitmapSize(HGDIOBJ bitmap) {
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof(info), &info);
+    return {info.bmWidth, info.bmHeight};
+}
+
+// What the screen shows of the window's client area.
+Pixels WindowPixels(HWND window, int width, int height) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const HDC screen = GetDC(nullptr);
+    Pixels pixels = ReadPixels(screen, origin.x, origin.y, width, height);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Repaints the whole window now: the background is erased (white) and WM_PAINT delivered.
+void RepaintNow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    TestWindow::PumpMessages();
+}
+
+TEST(DrawSurfaceTest, ConstructorSetsTheDefaultsAndMakesNoPlatformObject) {
+    const DrawSurface surface;
+    EXPECT_EQ(surface.width, 1200);
+    EXPECT_EQ(surface.height, 800);
+    EXPECT_EQ(surface.textHeight, 15);
+    EXPECT_EQ(surface.textRed, 255);
+    EXPECT_EQ(surface.textGreen, 0);
+    EXPECT_EQ(surface.textBlue, 0);
+    EXPECT_EQ(surface.penWidth, 1);
+    EXPECT_EQ(surface.penRed, 255);
+    EXPECT_EQ(surface.penGreen, 0);
+    EXPECT_EQ(surface.penBlue, 0);
+    EXPECT_EQ(surface.brushRed, 255);
+    EXPECT_EQ(surface.brushGreen, 0);
+    EXPECT_EQ(surface.brushBlue, 0);
+    EXPECT_EQ(surface.windowDc, nullptr);
+    EXPECT_EQ(surface.memoryDc, nullptr);
+    EXPECT_EQ(surface.backBitmap, nullptr);
+    EXPECT_EQ(surface.maskBitmap, nullptr);
+    EXPECT_EQ(surface.imageBitmap, nullptr);
+    EXPECT_EQ(surface.paint.hdc, nullptr);
+}
+
+TEST(DrawSurfaceTest, GlobalSurfacesStartWithTheDefaults) {
+    for (const DrawSurface* surface : {&g_mainSurface, &g_aboutSurface}) {
+        EXPECT_EQ(surface->width, 1200);
+        EXPECT_EQ(surface->height, 800);
+        EXPECT_EQ(surface->memoryDc, nullptr);
+    }
+}
+
+TEST(DrawSurfaceTest, SettersStoreAnyValueUnchanged) {
+    struct Values {
+        int32_t a, b, c, d;
+    };
+    const Values cases[] = {
+        {0, 0, 0, 0},
+        {15, 255, 0, 0},
+        {-1, 256, 511, -300},
+        {INT32_MIN, INT32_MAX, 1000, -255},
+        {9, -256, INT32_MIN, INT32_MAX},
+    };
+    DrawSurface surface;
+    for (const Values& v : cases) {
+        surface.SetTextStyle(v.a, v.b, v.c, v.d);
+        EXPECT_EQ(surface.textHeight, v.a);
+        EXPECT_EQ(surface.textRed, v.b);
+        EXPECT_EQ(surface.textGreen, v.c);
+        EXPECT_EQ(surface.textBlue, v.d);
+
+        surface.SetPen(v.a, v.b, v.c, v.d);
+        EXPECT_EQ(surface.penWidth, v.a);
+        EXPECT_EQ(surface.penRed, v.b);
+        EXPECT_EQ(surface.penGreen, v.c);
+        EXPECT_EQ(surface.penBlue, v.d);
+
+        surface.SetBrush(v.b, v.c, v.d);
+        EXPECT_EQ(surface.brushRed, v.b);
+        EXPECT_EQ(surface.brushGreen, v.c);
+        EXPECT_EQ(surface.brushBlue, v.d);
+    }
+    // The setters touch no other field and make no platform object.
+    EXPECT_EQ(surface.width, 1200);
+    EXPECT_EQ(surface.height, 800);
+    EXPECT_EQ(surface.memoryDc, nullptr);
+}
+
+TEST(DrawSurfaceTest, CreateGivesABlackBufferOfTheAskedSizeSelectedIntoAMemoryDc) {
+    TestWindow window(100, 100, false);
+    DrawSurface surface;
+    surface.Create(window.get(), 300, 120);
+    ASSERT_NE(surface.memoryDc, nullptr);
+    EXPECT_EQ(GetObjectType(surface.memoryDc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetCurrentObject(surface.memoryDc, OBJ_BITMAP), surface.backBitmap);
+    const SIZE size = BitmapSize(surface.backBitmap);
+    EXPECT_EQ(size.cx, 300);
+    EXPECT_EQ(size.cy, 120);
+    EXPECT_EQ(surface.width, 300);
+    EXPECT_EQ(surface.height, 120);
+    // Black before the first clear.
+    EXPECT_TRUE(AllPixelsAre(Buffer(surface), kBlack));
+}
+
+TEST(DrawSurfaceTest, ClearsFillTheWholeBuffer) {
+    TestWindow window(100, 100, false);
+    DrawSurface surface;
+    surface.Create(window.get(), 64, 48);
+    surface.ClearWhite();
+    EXPECT_TRUE(AllPixelsAre(Buffer(surface), kWhite));
+    surface.SetBrush(10, 200, 30);
+    surface.DrawRect({5, 5, 40, 30});
+    surface.ClearBlack();
+    EXPECT_TRUE(AllPixelsAre(Buffer(surface), kBlack));
+}
+
+TEST(DrawSurfaceTest, CreateAgainReleasesTheOldBufferAndUsesTheNewSizeAtOnce) {
+    TestWindow window(100, 100, false);
+    DrawSurface surface;
+    surface.Create(window.get(), 500, 100);
+    const HDC oldDc = surface.memoryDc;
+    const HBITMAP oldBitmap = surface.backBitmap;
+    surface.ClearWhite();
+
+    surface.Create(window.get(), 120, 80);
+    EXPECT_EQ(GetObjectType(oldDc), 0u);
+    EXPECT_EQ(GetObjectType(oldBitmap), 0u);
+    EXPECT_EQ(GetObjectType(surface.memoryDc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetCurrentObject(surface.memoryDc, OBJ_BITMAP), surface.backBitmap);
+    const SIZE size = BitmapSize(surface.backBitmap);
+    EXPECT_EQ(size.cx, 120);
+    EXPECT_EQ(size.cy, 80);
+    // The old pixels are not carried over, and the clears cover the new size.
+    EXPECT_TRUE(AllPixelsAre(Buffer(surface), kBlack));
+    surface.ClearWhite();
+    EXPECT_TRUE(AllPixelsAre(Buffer(surface), kWhite));
+}
+
+// A size without pixels, or one too large for the platform, gives no buffer: the old one is
+// still released, and the surface behaves as one that was never created.
+TEST(DrawSurfaceTest, CreateWithoutABufferLeavesASurfaceThatShowsNothing) {
+    TestWindow window(200, 100, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    const SIZE refused[] = {{-5, 10},        {10, -5}, {0, 10}, {10, 0}, {INT32_MIN, INT32_MIN},
+                            {100000, 100000}};
+    for (const SIZE& size : refused) {
+        surface.Create(window.get(), 50, 50);
+        const HDC oldDc = surface.memoryDc;
+        const HBITMAP oldBitmap = surface.backBitmap;
+        surface.Create(window.get(), size.cx, size.cy);
+        EXPECT_EQ(GetObjectType(oldDc), 0u);
+        EXPECT_EQ(GetObjectType(oldBitmap), 0u);
+        EXPECT_EQ(surface.memoryDc, nullptr) << size.cx << " x " << size.cy;
+        EXPECT_EQ(surface.backBitmap, nullptr) << size.cx << " x " << size.cy;
+        surface.ClearBlack();
+        surface.DrawRect({0, 0, 100, 100});
+        RepaintNow(window.get());
+        EXPECT_TRUE(AllPixelsAre(WindowPixels(window.get(), 200, 100), kWhite));
+        RECT due{};
+        EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE));
+    }
+}
+
+TEST(DrawSurfaceTest, PaintShowsTheBufferAtTheTopLeftOfTheClientAreaAndNothingElse) {
+    TestWindow window(640, 240, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    // The window first shows its white background everywhere: Paint of a never-created
+    // surface draws nothing.
+    RepaintNow(window.get());
+    ASSERT_TRUE(AllPixelsAre(WindowPixels(window.get(), 640, 240), kWhite));
+
+    surface.Create(window.get(), 500, 100);
+    surface.ClearBlack();
+    RepaintNow(window.get());
+    const Pixels shown = WindowPixels(window.get(), 640, 240);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const COLORREF expected = (x < 500 && y < 100) ? kBlack : kWhite;
+            ASSERT_EQ(shown.at(x, y), expected) << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST(DrawSurfaceTest, PaintAfterASecondCreateUsesTheNewSize) {
+    TestWindow window(640, 240, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    surface.Create(window.get(), 500, 100);
+    surface.ClearBlack();
+    surface.Create(window.get(), 200, 50);
+    surface.ClearBlack();
+    RepaintNow(window.get());
+    const Pixels shown = WindowPixels(window.get(), 640, 240);
+    EXPECT_EQ(shown.at(199, 49), kBlack);
+    EXPECT_EQ(shown.at(200, 49), kWhite);
+    EXPECT_EQ(shown.at(199, 50), kWhite);
+    EXPECT_EQ(shown.at(499, 99), kWhite);
+}
+
+TEST(DrawSurfaceTest, PaintOfALargerBufferShowsItsTopLeftPart) {
+    TestWindow window(300, 200, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    surface.Create(window.get(), 1200, 800);
+    surface.ClearWhite();
+    // A pattern that differs everywhere near the window's size.
+    surface.SetPen(1, 0, 0, 0);
+    for (int i = 0; i < 1200; i += 7) {
+        surface.SetBrush(i % 251, (i * 3) % 256, (i * 7) % 256);
+        surface.DrawRect({i, i / 2, i + 13, i / 2 + 11});
+    }
+    RepaintNow(window.get());
+    EXPECT_EQ(WindowPixels(window.get(), 300, 200), ReadPixels(surface.memoryDc, 0, 0, 300, 200));
+}
+
+TEST(DrawSurfaceTest, PaintCompletesThePaintCycle) {
+    TestWindow window(200, 100, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    for (bool created : {false, true}) {
+        if (created) {
+            surface.Create(window.get(), 50, 50);
+        }
+        const int paintsBefore = window.paints;
+        InvalidateRect(window.get(), nullptr, FALSE);
+        UpdateWindow(window.get());
+        TestWindow::PumpMessages();
+        EXPECT_EQ(window.paints, paintsBefore + 1) << "created " << created;
+        RECT due{};
+        EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE)) << "created " << created;
+    }
+}
+
+TEST(DrawSurfaceTest, InvalidateMarksTheWholeWindowWithoutErasing) {
+    TestWindow window(200, 100, true);
+    DrawSurface neverCreated;
+    DrawSurface created;
+    created.Create(window.get(), 50, 50);
+    for (DrawSurface* surface : {&neverCreated, &created}) {
+        ValidateRect(window.get(), nullptr);
+        const int erasesBefore = window.erases;
+        surface->Invalidate(window.get());
+        RECT due{};
+        ASSERT_TRUE(GetUpdateRect(window.get(), &due, FALSE));
+        EXPECT_EQ(due.left, 0);
+        EXPECT_EQ(due.top, 0);
+        EXPECT_EQ(due.right, 200);
+        EXPECT_EQ(due.bottom, 100);
+        UpdateWindow(window.get());
+        TestWindow::PumpMessages();
+        EXPECT_EQ(window.erases, erasesBefore);
+    }
+}
+
+// Nothing is drawn and nothing fails on a surface without a buffer.
+TEST(DrawSurfaceTest, EveryCallOnASurfaceThatWasNeverCreatedDoesNothing) {
+    TestWindow window(200, 100, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    RepaintNow(window.get());
+    surface.ClearBlack();
+    surface.ClearWhite();
+    surface.SetPen(5, 1, 2, 3);
+    surface.SetBrush(1, 2, 3);
+    surface.DrawLine(0, 0, 100, 100);
+    surface.DrawRect({0, 0, 100, 100});
+    surface.DrawEllipse({0, 0, 100, 100});
+    surface.DrawString(0, 0, "text");
+    surface.DrawGrid({0, 0, 100, 100}, 4, 4);
+    surface.DrawMaskedBitmap(window.get(), 0, 0, "none.bmp", "none.bmp", 100, 100);
+    surface.Invalidate(window.get());
+    UpdateWindow(window.get());
+    TestWindow::PumpMessages();
+    EXPECT_EQ(surface.memoryDc, nullptr);
+    EXPECT_TRUE(AllPixelsAre(WindowPixels(window.get(), 200, 100), kWhite));
+    RECT due{};
+    EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE));
+}
+
+TEST(DrawSurfaceTest, GeometryMembersAnswerLikeTheGridFunctions) {
+    EXPECT_EQ(DrawSurface::PointInRect({10, 20, 30, 40}, 10, 40), 1);
+    EXPECT_EQ(DrawSurface::GridCellAt({0, 0, 100, 100}, 4, 4, 26, 25), (CellPosition{2, 1}));
+    EXPECT_EQ(DrawSurface::GridCellRect({0, 0, 100, 100}, 4, 4, 2, 3), (Rect{50, 25, 75, 50}));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Reading pixels back for drawing tests: a block of a DC copied into a 32-bit top-down DIB
+// section and kept as platform colours (red in the lowest byte), and the picture that
+// LoadImageA makes of a file, read the same way.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> colours;  // row by row from the top
+
+    COLORREF at(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
+    COLORREF& at(int x, int y) { return colours[static_cast<size_t>(y) * width + x]; }
+    bool operator==(const Pixels&) const = default;
+};
+
+// How a failed comparison shows the pixels: their size and the first few colours.
+inline void PrintTo(const Pixels& pixels, std::ostream* out) {
+    *out << pixels.width << " x " << pixels.height << " pixels, from the top left:" << std::hex;
+    for (size_t i = 0; i < pixels.colours.size() && i < 4; ++i) {
+        *out << " " << pixels.colours[i];
+    }
+    *out << std::dec;
+}
+
+// Where two pictures of one size first differ, for failure messages.
+inline std::string FirstDifference(const Pixels& a, const Pixels& b) {
+    for (size_t i = 0; i < a.colours.size() && i < b.colours.size(); ++i) {
+        if (a.colours[i] != b.colours[i]) {
+            std::ostringstream text;
+            text << "first difference at (" << i % a.width << ", " << i / a.width
+                 << "): " << std::hex << a.colours[i] << " and " << b.colours[i];
+            return text.str();
+        }
+    }
+    return "no pixel differs";
+}
+
+// A 32-bit top-down DIB section of width × height; its pixels, blue in the lowest byte of
+// each word, are at *bits.
+inline HBITMAP CreateTopDownDib(int width, int height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The width × height block of `source` at (left, top).
+inline Pixels ReadPixels(HDC source, int left, int top, int width, int height) {
+    Pixels result;
+    result.width = width;
+    result.height = height;
+    result.colours.assign(static_cast<size_t>(width) * height, 0);
+    void* bits = nullptr;
+    const HBITMAP copy = CreateTopDownDib(width, height, &bits);
+    const HDC copyDc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, width, height, source, left, top, SRCCOPY);
+    GdiFlush();
+    const auto* words = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; words && i < result.colours.size(); ++i) {
+        const uint32_t bgrx = words[i];  // blue in the lowest byte
+        result.colours[i] = RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    }
+    SelectObject(copyDc, previous);
+    DeleteDC(copyDc);
+    DeleteObject(copy);
+    return result;
+}
+
+// The picture LoadImageA makes of `path` at width × height (scaled by the loader), or an
+// empty result when the file does not load.
+inline Pixels ReadPicture(const char* path, int width, int height) {
+    const auto picture = static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, width, height,
+                                                         LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    if (!picture) {
+        return {};
+    }
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, picture);
+    Pixels result = ReadPixels(dc, 0, 0, width, height);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return result;
+}
