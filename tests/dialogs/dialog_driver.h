@@ -49,6 +49,7 @@ public:
             return true;
         });
     }
+    void Disarm() { step_ = nullptr; }
     bool armed() const { return static_cast<bool>(step_); }
 
     static std::string WindowText(HWND window) {

@@ -1,0 +1,52 @@
+// What the tests of the application shell share: the strings and class of the program made
+// ready in the test process, and the step that checks the quit message the main window
+// leaves behind when it is destroyed.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "res/resource.h"
+#include "tests/dialogs/dialog_driver.h"
+
+inline HINSTANCE TestInstance() {
+    return GetModuleHandleA(nullptr);
+}
+
+// Loads the title and class name as WinMain does and registers the class (once: a second
+// registration fails harmlessly).
+inline void PrepareMainClass() {
+    LoadStringA(TestInstance(), IDS_TITLE, g_title, kShellTextSize);
+    LoadStringA(TestInstance(), IDR_MAIN, g_className, kShellTextSize);
+    RegisterMainClass(TestInstance());
+}
+
+// Takes the quit message out of this thread's queue; the exit code it carries, or -1 if
+// there is none.
+inline int TakeQuitCode() {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        return static_cast<int>(msg.wParam);
+    }
+    return -1;
+}
+
+// The main window of this thread, whether shown or not.
+inline HWND FindMainWindow() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            char name[100] = {};
+            GetClassNameA(window, name, sizeof(name));
+            if (lstrcmpA(name, g_className) == 0) {
+                *reinterpret_cast<HWND*>(param) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
