@@ -5,7 +5,7 @@
 //    same shapes with pens and brushes made before timing), and their ratio; and, to show
 //    where the difference goes, the floor with a pen and brush made and deleted per shape;
 //  - the background step alone: the plain two-load blend against DrawMaskedBitmap with an
-//    unchanged file.
+//    unchanged file (and, for comparison, one copy of the cached picture).
 // What is compared is measured interleaved, frame by frame, from the same field state, so a busy
 // machine slows both sides alike. The program works in a temporary directory holding its own
 // 1024 x 768 24-bit "b.bmp".
@@ -86,7 +86,7 @@ const char* KindName(ShapeKind kind) {
 // The floor's drawing objects: the pen (and brush) of every shape, made once from the
 // scattered colours, which drift never changes.
 class FloorObjects {
-  public:
+public:
     FloorObjects(ShapeKind kind, int count) {
         const ShapeField& f = g_shapeField;
         for (int i = 0; i < count; ++i) {
@@ -113,7 +113,7 @@ class FloorObjects {
     HPEN pen(int i) const { return pens_[static_cast<size_t>(i)]; }
     HBRUSH brush(int i) const { return brushes_[static_cast<size_t>(i)]; }
 
-  private:
+private:
     std::vector<HPEN> pens_;
     std::vector<HBRUSH> brushes_;
 };
@@ -121,7 +121,7 @@ class FloorObjects {
 // Pens and brushes for one shape: either the floor's premade ones, or made for this shape
 // alone and deleted after it, as the surface's primitives do.
 class ShapeObjects {
-  public:
+public:
     ShapeObjects(const FloorObjects* premade, ShapeKind kind, int i) : owned_(!premade) {
         if (premade) {
             pen_ = premade->pen(i);
@@ -147,7 +147,7 @@ class ShapeObjects {
     HPEN pen() const { return pen_; }
     HBRUSH brush() const { return brush_; }
 
-  private:
+private:
     bool owned_;
     HPEN pen_;
     HBRUSH brush_;
@@ -254,28 +254,36 @@ FrameRow MeasureFrames(HWND window, HDC picture, ShapeKind kind, int density) {
 struct BackgroundRow {
     Stats twoLoad;
     Stats cached;
+    Stats oneCopy;
 };
 
+// The background step three ways, in rotating order: the plain two-load blend, the
+// program's DrawMaskedBitmap with an unchanged file, and, for comparison only, the cached
+// picture put down with one copy, which is what the OR and the AND of one picture amount to.
 BackgroundRow MeasureBackground(HWND window) {
-    std::vector<double> twoLoad;
-    std::vector<double> cached;
+    constexpr int kSides = 3;
+    std::vector<double> samples[kSides];
     g_mainSurface.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
                                    kBackgroundHeight);
     for (int i = 0; i < kBackgroundCalls; ++i) {
-        for (int side = 0; side < 2; ++side) {
+        for (int step = 0; step < kSides; ++step) {
+            const int side = (step + i) % kSides;
             const double start = NowMs();
-            if ((side + i) % 2 == 0) {
+            if (side == 0) {
                 TwoLoadBlend(g_mainSurface.memoryDc, 0, 0, kBackgroundFile, kBackgroundFile,
                              kBackgroundWidth, kBackgroundHeight);
-                twoLoad.push_back(NowMs() - start);
-            } else {
+            } else if (side == 1) {
                 g_mainSurface.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile,
                                                kBackgroundWidth, kBackgroundHeight);
-                cached.push_back(NowMs() - start);
+            } else if (const HDC picture = g_pictureCache.Find(kBackgroundFile, kBackgroundWidth,
+                                                               kBackgroundHeight)) {
+                BitBlt(g_mainSurface.memoryDc, 0, 0, kBackgroundWidth, kBackgroundHeight, picture,
+                       0, 0, SRCCOPY);
             }
+            samples[side].push_back(NowMs() - start);
         }
     }
-    return {Summarize(twoLoad), Summarize(cached)};
+    return {Summarize(samples[0]), Summarize(samples[1]), Summarize(samples[2])};
 }
 
 std::string WineVersion() {
@@ -289,7 +297,7 @@ std::string WineVersion() {
 
 // A temporary directory of its own, made the current directory for the run.
 class WorkDirectory {
-  public:
+public:
     WorkDirectory() {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
@@ -308,7 +316,7 @@ class WorkDirectory {
 
     bool ok() const { return ok_; }
 
-  private:
+private:
     std::string path_;
     bool ok_;
 };
@@ -361,7 +369,8 @@ int RunBenchmark() {
                     row.density, row.tick.median, row.tick.p95, row.floor.median, row.floor.p95,
                     row.floorWithObjects.median, row.tick.median / row.floor.median);
     }
-    std::printf("\n| background step (%d calls each) | median | p95 |\n", kBackgroundCalls);
+    std::printf("\n| background step, 1024 x 768 (%d calls each) | median | p95 |\n",
+                kBackgroundCalls);
     std::printf("|---|---:|---:|\n");
     std::printf("| two LoadImageA + two blits (reference) | %.3f | %.3f |\n",
                 background.twoLoad.median, background.twoLoad.p95);
@@ -369,6 +378,10 @@ int RunBenchmark() {
                 background.cached.p95);
     std::printf("| reference / DrawMaskedBitmap | %.1fx | |\n",
                 background.twoLoad.median / background.cached.median);
+    std::printf(
+        "| for comparison: cached picture, one SRCCOPY instead of OR + AND | %.3f | %.3f "
+        "|\n",
+        background.oneCopy.median, background.oneCopy.p95);
     return 0;
 }
 

@@ -8,7 +8,13 @@
 // limit: a file rewritten with the same size and the same last-write time (a copy that keeps
 // the old time, or two writes within the file system's timestamp granularity; Wine reports
 // 100-ns units, Linux file systems stamp with the kernel's clock tick or finer, FAT with two
-// seconds) is not seen as changed until its size or time moves again.
+// seconds) is not seen as changed until its size or time moves again; and a cached file that
+// becomes unreadable without being changed (locked by another program, its permissions taken
+// away) is still drawn from memory until it changes. Under Wine 8 the creation time is the
+// last-write time again, so it would add nothing to the comparison.
+//
+// Memory: each entry keeps one bitmap of width x height in the screen's format (3 MiB for the
+// 1024 x 768 background at 32 bits per pixel) and one memory DC.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +26,7 @@
 #include <vector>
 
 class PictureCache {
-  public:
+public:
     // Entries kept at most; beyond this the least recently used one is released.
     static constexpr size_t kCapacity = 4;
 
@@ -29,11 +35,12 @@ class PictureCache {
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // A memory DC holding the picture of `path` as LoadImageA reads and scales it to `width` ×
+    // A memory DC holding the picture of `path` as LoadImageA reads and scales it to `width` x
     // `height` (kept in the screen's format when that loses nothing, so blits onto a surface
-    // need no conversion), or nullptr when the file is missing or cannot be loaded as a bitmap. The
-    // DC belongs to the cache: it stays valid until a later lookup of the same path and size finds
-    // the file gone or broken, or evicts it, or Clear runs. A relative path is taken from the
+    // need no conversion), or nullptr when the file is missing or cannot be loaded as a
+    // bitmap. The DC belongs to the cache. It stays valid, also when its file is loaded again,
+    // until a later lookup of the same path and size finds the file gone or broken, or a
+    // lookup of another file evicts it, or Clear runs. A relative path is taken from the
     // current directory at the time of the call.
     HDC Find(const char* path, int32_t width, int32_t height);
 
@@ -41,7 +48,7 @@ class PictureCache {
     void Clear();
     size_t size() const { return entries_.size(); }
 
-  private:
+private:
     struct Stamp {
         uint64_t size;
         uint64_t lastWrite;

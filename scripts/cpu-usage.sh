@@ -9,9 +9,10 @@
 #   - the other Wine processes of that prefix (explorer.exe, services and the like),
 #   - the private Xvfb that shows the window (the X side of every repaint).
 #
-#   scripts/cpu-usage.sh [SECONDS]      default 30 seconds per run
+#   scripts/cpu-usage.sh [SECONDS]              build, then measure; default 30 s per run
+#   scripts/cpu-usage.sh --no-build [SECONDS]   measure what is built
 #
-# Builds first if the programs are missing. Uses its own Wine prefix and Xvfb in
+# Uses its own Wine prefix and Xvfb in
 # $MAROVEL_BUILD_DIR/win/cpu-env and ends everything it started before it exits. The
 # background picture is the frame benchmark's 1024 x 768 24-bit "b.bmp", written into a
 # temporary working directory.
@@ -19,15 +20,22 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MAROVEL_BUILD_DIR:-$root/build}
+build_first=yes
+if [ "${1:-}" = --no-build ]; then
+    build_first=
+    shift
+fi
 seconds=${1:-30}
 exe=$build/win/app/Marovel.exe
 driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
 
-if [ ! -f "$exe" ] || [ ! -f "$driver" ] || [ ! -f "$bench" ]; then
+if [ -n "$build_first" ]; then
+    mkdir -p "$build"
     "$root/scripts/install-deps.sh"
-    "$root/scripts/build.sh"
+    "$root/scripts/build.sh" >"$build/cpu-usage-build.log" 2>&1 ||
+        { tail -30 "$build/cpu-usage-build.log"; exit 1; }
 fi
 
 work=$(mktemp -d)
