@@ -111,9 +111,8 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     // Stored first: the window procedure loads the settings dialog while handling
     // WM_CREATE, from inside CreateWindowExA.
     g_hInst = instance;
-    HWND window = CreateWindowExA(0, g_className, g_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  0, kWindowWidth, kWindowHeight, nullptr, nullptr, instance,
-                                  nullptr);
+    HWND window = CreateWindowExA(0, g_className, g_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                  kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
     if (!window) {
         return FALSE;
     }

@@ -19,7 +19,7 @@
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { PrepareMainClass(); }
 
     void SetUp() override {
@@ -263,8 +263,8 @@ TEST_F(MainWindowTest, ExitCommandAndCloseBoxDestroyTheWindowAndQuitWithZero) {
         UINT message;
         WPARAM wParam;
     };
-    for (const Way& way : {Way{"Exit", WM_COMMAND, IDM_EXIT},
-                           Way{"close box", WM_SYSCOMMAND, SC_CLOSE}}) {
+    for (const Way& way :
+         {Way{"Exit", WM_COMMAND, IDM_EXIT}, Way{"close box", WM_SYSCOMMAND, SC_CLOSE}}) {
         Create(kNever, SW_HIDE);
         SendMessageA(main_, way.message, way.wParam, 0);
         EXPECT_FALSE(IsWindow(main_)) << way.name;

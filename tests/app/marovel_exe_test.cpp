@@ -97,8 +97,7 @@ TEST(MarovelExeTest, IsAGuiProgramNeedingOnlySystemLibraries) {
         std::transform(name.begin(), name.end(), name.begin(), ::tolower);
         libraries.insert(name);
     }
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",
-                                          "msvcrt.dll"};
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"};
     for (const std::string& name : libraries) {
         EXPECT_EQ(system.count(name), 1u) << "imports " << name;
     }
@@ -119,8 +118,8 @@ struct ProgramRun {
 TEST(MarovelExeTest, SettingsComeFirstAndExitOrCloseEndWithZeroWhateverTheCommandLine) {
     const ProgramRun runs[] = {
         {"no arguments, GO!, Exit", "", WM_COMMAND, IDOK, WM_COMMAND, IDM_EXIT},
-        {"arguments, close boxes", " --density=5 /speed 1000 -x \"b.bmp\"", WM_SYSCOMMAND,
-         SC_CLOSE, WM_SYSCOMMAND, SC_CLOSE},
+        {"arguments, close boxes", " --density=5 /speed 1000 -x \"b.bmp\"", WM_SYSCOMMAND, SC_CLOSE,
+         WM_SYSCOMMAND, SC_CLOSE},
     };
     for (const ProgramRun& run : runs) {
         SCOPED_TRACE(run.name);

@@ -86,7 +86,7 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 class WinMainTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { PrepareMainClass(); }
     void TearDown() override { driver_.Disarm(); }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 class DialogDriver {
-public:
+  public:
     using Step = std::function<bool(HWND dialog)>;
 
     DialogDriver() {
@@ -61,7 +61,7 @@ public:
     // The dialog's owner, the window it was opened for.
     static HWND Owner(HWND dialog) { return GetWindow(dialog, GW_OWNER); }
 
-private:
+  private:
     // A step that never finishes would leave the test hanging in the dialog's loop; after
     // this long the dialog is ended with -1 and the test fails.
     static constexpr DWORD kGiveUpMs = 15000;

@@ -35,13 +35,13 @@ TEST(ParseIntegerTest, ReadsALeadingSignedNumberAndStopsAtTheFirstOtherByte) {
         {"", 0},
         {"   ", 0},
         {"abc", 0},
-        {"\x82\x50\x82\x51", 0},  // full-width "12" in code page 932
-        {"\x81\x40" "12", 0},     // full-width space, then 12
-        {"\xA0" "12", 0},         // no byte above 0x7F counts as white space
-        {"\x85" "12", 0},
-        {"\x1F" "12", 0},         // nor does any control byte outside 0x09 to 0x0D
-        {"\x08" "12", 0},
-        {"12\xB3", 12},           // nor as a digit
+        {"\x82\x50\x82\x51", 0},              // full-width "12" in code page 932
+        {std::string("\x81\x40") + "12", 0},  // full-width space, then 12
+        {std::string("\xA0") + "12", 0},      // no byte above 0x7F counts as white space
+        {std::string("\x85") + "12", 0},
+        {std::string("\x1F") + "12", 0},  // nor does any control byte outside 0x09 to 0x0D
+        {std::string("\x08") + "12", 0},
+        {"12\xB3", 12},  // nor as a digit
         {"2147483647", INT32_MAX},
         {"2147483648", INT32_MIN},
         {"-2147483648", INT32_MIN},
@@ -69,6 +69,7 @@ TEST(IntervalFromSpeedTest, IsOneThousandLessTheSpeedAndNeverNegative) {
         int32_t speed;
         int32_t intervalMs;
     };
+    // clang-format off
     const Case cases[] = {
         {900, 100},
         {0, 1000},
@@ -83,6 +84,7 @@ TEST(IntervalFromSpeedTest, IsOneThousandLessTheSpeedAndNeverNegative) {
         {-2147483000, 1},
         {INT32_MIN, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(IntervalFromSpeed(c.speed), c.intervalMs) << "speed " << c.speed;
     }

@@ -31,19 +31,19 @@ struct Opening {
 };
 
 class SettingsDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The owner receives WM_ENTERIDLE, which is how the driver gets its turn.
-        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(owner_, nullptr);
         g_settings = {-5, -5, ShapeKind::None};
     }
     void TearDown() override { DestroyWindow(owner_); }
 
     INT_PTR Open() {
-        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS),
-                               owner_, SettingsDlgProc, 0);
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), owner_,
+                               SettingsDlgProc, 0);
     }
 
     // Opens the dialog, notes what it shows, fills it as `run` says and ends it.
@@ -136,8 +136,8 @@ TEST_F(SettingsDialogTest, EveryWayOutAppliesTheFieldsAndEndsWithItsId) {
     };
     const Way ways[] = {
         {"IDOK command", WM_COMMAND, IDOK, false, IDOK},
-        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-         false, IDCANCEL},
+        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), false,
+         IDCANCEL},
         {"Enter in the density field", WM_KEYDOWN, VK_RETURN, true, IDOK},
         {"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, true, IDCANCEL},
         {"close box", WM_SYSCOMMAND, SC_CLOSE, false, IDCANCEL},
@@ -204,12 +204,12 @@ TEST_F(SettingsDialogTest, DensityTextsGiveTheParsedNumberWithNoRangeApplied) {
         {"+-5", 0},
         {"", 0},
         {"abc", 0},
-        {"\x82\x50\x82\x51", 0},       // full-width "12" in code page 932
-        {"\x81\x40" "12", 0},          // full-width space, then 12
-        {"4294967306", 10},            // wraps modulo 2^32
+        {"\x82\x50\x82\x51", 0},              // full-width "12" in code page 932
+        {std::string("\x81\x40") + "12", 0},  // full-width space, then 12
+        {"4294967306", 10},                   // wraps modulo 2^32
         {"2147483648", INT32_MIN},
         {"-2147483648", INT32_MIN},
-        {"1001", 1001},                // the label's range is not enforced
+        {"1001", 1001},  // the label's range is not enforced
         {"100000", 100000},
         {"0", 0},
         {longField, 123},
@@ -259,16 +259,21 @@ TEST_F(SettingsDialogTest, TheLastSelectedKindWinsAndNoneKeepsTheKind) {
         {"line", ShapeKind::None, {IDC_KIND_LINE}, ShapeKind::Line},
         {"rectangle", ShapeKind::Ellipse, {IDC_KIND_RECT}, ShapeKind::Rectangle},
         {"ellipse", ShapeKind::Line, {IDC_KIND_ELLIPSE}, ShapeKind::Ellipse},
-        {"line and ellipse", ShapeKind::None, {IDC_KIND_LINE, IDC_KIND_ELLIPSE},
+        {"line and ellipse",
+         ShapeKind::None,
+         {IDC_KIND_LINE, IDC_KIND_ELLIPSE},
          ShapeKind::Ellipse},
-        {"line and rectangle", ShapeKind::None, {IDC_KIND_LINE, IDC_KIND_RECT},
+        {"line and rectangle",
+         ShapeKind::None,
+         {IDC_KIND_LINE, IDC_KIND_RECT},
          ShapeKind::Rectangle},
-        {"all three", ShapeKind::None, {IDC_KIND_ELLIPSE, IDC_KIND_RECT, IDC_KIND_LINE},
+        {"all three",
+         ShapeKind::None,
+         {IDC_KIND_ELLIPSE, IDC_KIND_RECT, IDC_KIND_LINE},
          ShapeKind::Ellipse},
         {"none, kind none", ShapeKind::None, {}, ShapeKind::None},
         {"none, kind rectangle", ShapeKind::Rectangle, {}, ShapeKind::Rectangle},
-        {"none, a value naming no kind", static_cast<ShapeKind>(7), {},
-         static_cast<ShapeKind>(7)},
+        {"none, a value naming no kind", static_cast<ShapeKind>(7), {}, static_cast<ShapeKind>(7)},
     };
     for (const Case& c : cases) {
         g_settings.kind = c.before;

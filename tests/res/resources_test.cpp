@@ -47,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const NameOrId& n) {
 }
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // Mapped as an image for reading resources only: nothing of it runs.
         module_ = LoadLibraryExA(MAROVEL_EXE, nullptr,
@@ -72,7 +72,7 @@ protected:
 
 // Reads the little-endian fields of a resource one after another.
 class Reader {
-public:
+  public:
     explicit Reader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     uint16_t Word() {
@@ -110,7 +110,7 @@ public:
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     bool overrun() const { return overrun_; }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0;
     bool overrun_ = false;
@@ -143,7 +143,7 @@ TEST_F(ResourcesTest, MenuHasTheTwoPopupsAndThreeItemsInOrder) {
         UINT command;
     };
     const Item expected[] = {
-        {0, u"\uFF8C\uFF67\uFF72\uFF99(&F)", 0},  // ﾌｧｲﾙ(&F)
+        {0, u"\uFF8C\uFF67\uFF72\uFF99(&F)", 0},   // ﾌｧｲﾙ(&F)
         {1, u"\u518D\u8A2D\u5B9A", IDM_SETTINGS},  // 再設定
         // ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)
         {1, u"\uFF71\uFF8C\uFF9F\uFF98\uFF79\uFF70\uFF7C\uFF6E\uFF9D\u306E\u7D42\u4E86(&X)",
@@ -171,8 +171,8 @@ TEST_F(ResourcesTest, MenuHasTheTwoPopupsAndThreeItemsInOrder) {
             wchar_t again[100] = {};
             GetMenuStringW(menu, i, again, 100, MF_BYPOSITION);
             EXPECT_STREQ(again, text);
-            found.push_back({level, reinterpret_cast<const char16_t*>(text),
-                             info.hSubMenu ? 0 : info.wID});
+            found.push_back(
+                {level, reinterpret_cast<const char16_t*>(text), info.hSubMenu ? 0 : info.wID});
             EXPECT_EQ(info.hSubMenu != nullptr, level == 0) << "item " << i;
             if (info.hSubMenu) {
                 self(info.hSubMenu, level + 1, self);
@@ -228,15 +228,15 @@ struct Control {
 };
 
 struct Dialog {
-    uint32_t style;
-    uint32_t exStyle;
-    int x, y, cx, cy;
-    NameOrId menu;
-    NameOrId className;
-    std::u16string caption;
-    int pointSize;
-    std::u16string font;
-    std::vector<Control> controls;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    NameOrId menu = {};
+    NameOrId className = {};
+    std::u16string caption = {};
+    int pointSize = 0;
+    std::u16string font = {};
+    std::vector<Control> controls = {};
 };
 
 Dialog ParseDialog(std::vector<uint8_t> bytes) {
@@ -321,28 +321,38 @@ TEST_F(ResourcesTest, AboutTemplateIsExactlyAsLaidOut) {
     static_assert((kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX) == 0x50020080);
     static_assert((kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON) == 0x50030001);
     const Dialog expected = {
-        0x00C800C0, 0, 22, 17, 230, 75, {}, {}, kAboutCaption, 8, u"System",
-        {
+        .style = 0x00C800C0,
+        .x = 22,
+        .y = 17,
+        .cx = 230,
+        .cy = 75,
+        .caption = kAboutCaption,
+        .pointSize = 8,
+        .font = u"System",
+        .controls = {
             {Id(kStatic), 2, Id(IDI_MAIN), 0x50000003, 0, 16, 51, 20, 20},
-            {Id(kStatic), 0xFFFF, Name(kAboutCaption + u" Version 1.0"), 0x50020080, 0, 49, 48,
-             134, 8},
-            {Id(kStatic), 0xFFFF, Name(u"Copyright (C) 2026 Marovel developers"), 0x50020000, 0,
-             49, 58, 119, 8},
+            {Id(kStatic), 0xFFFF, Name(kAboutCaption + u" Version 1.0"), 0x50020080, 0, 49, 48, 134,
+             8},
+            {Id(kStatic), 0xFFFF, Name(u"Copyright (C) 2026 Marovel developers"), 0x50020000, 0, 49,
+             58, 119, 8},
             {Id(kButton), IDOK, Name(u"OK"), 0x50030001, 0, 188, 55, 30, 11},
         }};
     ExpectDialog(ParseDialog(Bytes(RT_DIALOG, IDD_ABOUT)), expected);
 }
 
 TEST_F(ResourcesTest, SettingsTemplateIsExactlyAsLaidOut) {
-    static_assert((WS_POPUP | DS_MODALFRAME | DS_SETFONT | WS_CAPTION | WS_SYSMENU) ==
-                  0x80C800C0);
+    static_assert((WS_POPUP | DS_MODALFRAME | DS_SETFONT | WS_CAPTION | WS_SYSMENU) == 0x80C800C0);
     static_assert((kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL) == 0x50810080);
     const Dialog expected = {
-        0x80C800C0, 0, 0, 0, 147, 92, {}, {},
-        u"\u8A2D\u5B9A",  // 設定
-        9,
-        u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF",  // ＭＳ Ｐゴシック
-        {
+        .style = 0x80C800C0,
+        .x = 0,
+        .y = 0,
+        .cx = 147,
+        .cy = 92,
+        .caption = u"\u8A2D\u5B9A",  // 設定
+        .pointSize = 9,
+        .font = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF",  // ＭＳ Ｐゴシック
+        .controls = {
             {Id(kButton), IDOK, Name(u"GO!"), 0x50010001, 0, 7, 69, 131, 14},
             {Id(kButton), IDC_KIND_LINE, Name(u"\u7DDA"), 0x50000009, 0, 27, 25, 23, 10},
             {Id(kButton), IDC_KIND_RECT, Name(u"\u56DB\u753B"), 0x50000009, 0, 59, 25, 30, 10},
@@ -350,12 +360,10 @@ TEST_F(ResourcesTest, SettingsTemplateIsExactlyAsLaidOut) {
             {Id(kButton), 0xFFFF, Name(u"\u7A2E\u985E"), 0x50000007, 0, 7, 7, 133, 37},
             {Id(kEdit), IDC_DENSITY, Name(u""), 0x50810080, 0, 53, 49, 25, 14},
             // 密度(1～1000)
-            {Id(kStatic), 0xFFFF, Name(u"\u5BC6\u5EA6(1\uFF5E1000)"), 0x50020000, 0, 7, 53, 43,
-             8},
+            {Id(kStatic), 0xFFFF, Name(u"\u5BC6\u5EA6(1\uFF5E1000)"), 0x50020000, 0, 7, 53, 43, 8},
             {Id(kEdit), IDC_SPEED, Name(u""), 0x50810080, 0, 111, 49, 25, 14},
             // スピード
-            {Id(kStatic), 0xFFFF, Name(u"\u30B9\u30D4\u30FC\u30C9"), 0x50020000, 0, 84, 53,
-             24, 8},
+            {Id(kStatic), 0xFFFF, Name(u"\u30B9\u30D4\u30FC\u30C9"), 0x50020000, 0, 84, 53, 24, 8},
         }};
     ExpectDialog(ParseDialog(Bytes(RT_DIALOG, IDD_SETTINGS)), expected);
 }
