@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "draw/picture_file.h"
+
 PictureCache g_pictureCache;
 
 // One loaded picture. The DC keeps the bitmap selected for the entry's whole life, so a
@@ -47,8 +49,8 @@ std::string FullPath(const char* path) {
 // format, so a frame's blits then copy pixels without converting them, and the copy holds
 // exactly the values a blit from the loaded picture would have produced.
 HBITMAP LoadPicture(const std::string& path, int32_t width, int32_t height) {
-    const auto loaded = static_cast<HBITMAP>(LoadImageA(
-        nullptr, path.c_str(), IMAGE_BITMAP, width, height, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    // Checked for completeness first: Wine's loader dies on a file cut short.
+    const HBITMAP loaded = LoadPictureFile(path.c_str(), width, height);
     BITMAP size;
     if (!loaded || !GetObjectA(loaded, sizeof(size), &size)) {
         if (loaded) {
