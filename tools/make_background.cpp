@@ -31,28 +31,32 @@ double SmoothStep(double edge0, double edge1, double x) {
 }
 
 class Canvas {
-public:
+  public:
     Canvas() : pixels_(static_cast<size_t>(kWidth) * kHeight) {}
 
     Colour& At(int x, int y) { return pixels_[static_cast<size_t>(y) * kWidth + x]; }
 
     // Blends `c` over the pixel with the given opacity; points outside are ignored.
     void Blend(int x, int y, Colour c, double alpha) {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            return;
         At(x, y) = Mix(At(x, y), c, alpha);
     }
 
     bool WriteBmp(const char* path) const;
 
-private:
+  private:
     std::vector<Colour> pixels_;
 };
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint8_t ToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+uint8_t ToByte(double v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
 
 bool Canvas::WriteBmp(const char* path) const {
     const uint32_t rowBytes = (kWidth * 3 + 3) & ~3u;
@@ -85,10 +89,12 @@ bool Canvas::WriteBmp(const char* path) const {
             out.push_back(ToByte(row[x].g));
             out.push_back(ToByte(row[x].r));
         }
-        for (uint32_t pad = kWidth * 3; pad < rowBytes; ++pad) out.push_back(0);
+        for (uint32_t pad = kWidth * 3; pad < rowBytes; ++pad)
+            out.push_back(0);
     }
     FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     ok = std::fclose(file) == 0 && ok;
     return ok;
@@ -113,7 +119,7 @@ void PaintSky(Canvas& canvas) {
 
 // A small fixed integer sequence (xorshift), so the stars land in the same places every run.
 class StarSequence {
-public:
+  public:
     uint32_t Next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -122,7 +128,7 @@ public:
     }
     double Unit() { return (Next() & 0xFFFFFF) / static_cast<double>(0x1000000); }
 
-private:
+  private:
     uint32_t state_ = 0x4D61726Fu;
 };
 
@@ -139,7 +145,8 @@ void PaintStars(Canvas& canvas) {
         if (brightness > 0.9) {
             const int dx[] = {-1, 1, 0, 0};
             const int dy[] = {0, 0, -1, 1};
-            for (int k = 0; k < 4; ++k) canvas.Blend(x + dx[k], y + dy[k], tint, 0.35 * fade);
+            for (int k = 0; k < 4; ++k)
+                canvas.Blend(x + dx[k], y + dy[k], tint, 0.35 * fade);
         }
     }
 }
@@ -153,7 +160,8 @@ void PaintMoon(Canvas& canvas) {
             double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             // The glow fades to nothing well inside the painted square.
             double glow = 0.22 * std::exp(-(d - radius) / 24.0) * (1.0 - SmoothStep(55.0, 92.0, d));
-            if (d > radius) canvas.Blend(x, y, moon, std::min(glow, 0.22));
+            if (d > radius)
+                canvas.Blend(x, y, moon, std::min(glow, 0.22));
             // Anti-aliased rim.
             double cover = std::clamp(radius + 0.5 - d, 0.0, 1.0);
             if (cover > 0.0) {
@@ -166,12 +174,12 @@ void PaintMoon(Canvas& canvas) {
 }
 
 struct HillLayer {
-    double base;                 // mean height of the ridge
-    double amplitude[3];         // of its three waves
-    double wavelength[3];        // in pixels
-    double phase[3];             // in radians
-    Colour top, bottom;          // colour at the ridge and at the bottom of the picture
-    double haze;                 // how much of the sky shows through (distance)
+    double base;           // mean height of the ridge
+    double amplitude[3];   // of its three waves
+    double wavelength[3];  // in pixels
+    double phase[3];       // in radians
+    Colour top, bottom;    // colour at the ridge and at the bottom of the picture
+    double haze;           // how much of the sky shows through (distance)
 };
 
 double RidgeAt(const HillLayer& layer, double x) {

@@ -1,0 +1,63 @@
+// What a frame of the real program must show, worked out from the program's own shape field:
+// the random source starts from the same state in every run, so replaying the same ticks
+// here gives the shapes the program draws. A capture of the window is then compared at
+// probe points where the answer is certain (inside a shape, just outside it, and on the
+// background between shapes), skipping edge pixels whose rounding belongs to GDI.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field/animation_settings.h"
+#include "field/shape_field.h"
+#include "tests/support/pixels.h"
+
+struct DrawnShape {
+    Rect bounds;
+    COLORREF colour;
+    int penWidth;
+};
+
+// The program's shape field replayed from process start.
+class FieldReplay {
+  public:
+    FieldReplay();
+
+    // One timer tick of the program.
+    void Tick(int density);
+    // What the program does when the settings dialog reopened from the menu is left.
+    void RequestScatter();
+    std::vector<DrawnShape> Shapes(int density) const;
+
+  private:
+    std::unique_ptr<ShapeField> field_;
+    uint32_t randomState_;
+};
+
+struct FrameExpectation {
+    ShapeKind kind;
+    std::vector<DrawnShape> shapes;
+    // The background picture as the program loads it (1024 x 768); empty for none, which
+    // leaves the background black.
+    Pixels background;
+};
+
+struct FrameCheck {
+    int compared = 0;     // probe points compared with the capture
+    int shapePixels = 0;  // of those, the points that had to show a shape's colour
+    std::vector<std::string> mismatches;
+
+    bool Matches() const { return mismatches.empty() && shapePixels > 0; }
+    std::string Describe() const;
+};
+
+// Compares the probe points of `expected` with `client`, a capture of the main window's
+// client area. Points inside `hidden` (client coordinates, e.g. a dialog over the window)
+// and outside the capture are not compared.
+FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
+                      const std::vector<RECT>& hidden = {});
+
+std::string ColourText(COLORREF colour);

@@ -1,0 +1,529 @@
+// End-to-end tests of the real Marovel.exe: each test starts the program in a working folder
+// of its own, acts on it as a person would (keys and clicks sent through the window system)
+// and checks what the screen shows and how the process ends. The expected frames come from
+// replaying the program's deterministic shape field. Captures of the screen are saved in the
+// artefacts folder beside the test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/e2e/frame_model.h"
+#include "tests/e2e/marovel_process.h"
+#include "tests/e2e/user_input.h"
+#include "tests/e2e/wait.h"
+#include "tests/support/bmp_writer.h"
+
+namespace {
+
+const std::wstring kSettingsCaption = L"設定";
+const std::wstring kAboutCaption = L"Marovel\u3000\uFF5E風のMarovel\uFF5E";
+// The flat background of most tests: a colour no shape of these runs has.
+constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
+constexpr DWORD kExitTimeoutMs = 10000;
+// The first frame comes one timer interval after the settings dialog has been left.
+constexpr DWORD kFrameTimeoutMs = 10000;
+
+enum class Background { Flat, Default, Missing };
+enum class Leave { GoButton, Enter, Escape, CloseBox };
+
+struct Settings {
+    int kindButton;  // IDC_KIND_*, or 0 to select no kind
+    std::string density;
+    std::string speed;
+    Leave leave;
+};
+
+const char* LeaveName(Leave leave) {
+    switch (leave) {
+        case Leave::GoButton:
+            return "GoButton";
+        case Leave::Enter:
+            return "Enter";
+        case Leave::Escape:
+            return "Escape";
+        case Leave::CloseBox:
+            return "CloseBox";
+    }
+    return "?";
+}
+
+ShapeKind KindOf(int kindButton) {
+    switch (kindButton) {
+        case IDC_KIND_LINE:
+            return ShapeKind::Line;
+        case IDC_KIND_RECT:
+            return ShapeKind::Rectangle;
+        case IDC_KIND_ELLIPSE:
+            return ShapeKind::Ellipse;
+        default:
+            return ShapeKind::None;
+    }
+}
+
+// The window that has the keyboard focus in the thread that owns `window`.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// Does `action` until `done` holds, three times at most. Under Wine on a virtual X display a
+// key or click now and then has no effect: a modifier held through SendInput is released
+// when the display reports that the pointer entered another window. A person presses
+// again; so does the test, and says so in its output.
+template <typename Action, typename Done>
+bool Retry(const char* what, Action action, Done done, DWORD waitMs = 2000) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            std::fprintf(stderr, "  (%s had no effect; once more)\n", what);
+        action();
+        if (WaitFor(done, waitMs))
+            return true;
+    }
+    return false;
+}
+
+std::string TestName() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+        if (c == '/')
+            c = '_';
+    }
+    return name;
+}
+
+class MarovelEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(UseTestDesktop()) << "cannot make the test desktop";
+        ASSERT_FALSE(MarovelExePath().empty()) << "MAROVEL_EXE is not set";
+    }
+
+    // A working folder holding the background this test wants, and that picture as the
+    // program will load it.
+    void PrepareFolder(Background background) {
+        folder_ = FreshFolder(TestName());
+        const std::string picture = folder_ + "\\b.bmp";
+        switch (background) {
+            case Background::Flat:
+                ASSERT_TRUE(WriteBmp24(picture.c_str(), 1024, 768,
+                                       [](int, int) { return kFlatBackground; }));
+                break;
+            case Background::Default: {
+                std::string exe = MarovelExePath();
+                const std::string beside = exe.substr(0, exe.find_last_of('\\')) + "\\b.bmp";
+                ASSERT_TRUE(CopyFileA(beside.c_str(), picture.c_str(), FALSE))
+                    << "no default picture at " << beside;
+                break;
+            }
+            case Background::Missing:
+                break;
+        }
+        background_ = ReadPicture(picture.c_str(), 1024, 768);
+    }
+
+    // Starts the program and returns its settings dialog, checking that it is the only
+    // window the user sees and that the main window exists but is still hidden.
+    HWND StartAndWaitForSettings() {
+        EXPECT_TRUE(marovel_.Start(folder_)) << "cannot start " << MarovelExePath();
+        EXPECT_TRUE(WaitFor([&] { return !marovel_.VisibleWindows().empty(); }, 15000));
+        const std::vector<HWND> visible = marovel_.VisibleWindows();
+        HWND dialog = marovel_.WaitForDialog(kSettingsCaption);
+        EXPECT_NE(dialog, nullptr) << "no settings dialog";
+        EXPECT_EQ(visible.size(), 1u) << "the settings dialog must be the only window shown";
+        HWND main = marovel_.MainWindow();
+        EXPECT_NE(main, nullptr) << "the main window is created before the dialog runs";
+        if (main) {
+            EXPECT_FALSE(IsWindowVisible(main)) << "the main window is shown too early";
+            EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
+        }
+        return dialog;
+    }
+
+    // Fills the settings dialog with the mouse and the keyboard and leaves it as asked.
+    void FillAndLeaveSettings(HWND dialog, const Settings& settings) {
+        if (settings.kindButton) {
+            HWND button = GetDlgItem(dialog, settings.kindButton);
+            ASSERT_TRUE(Retry(
+                "clicking the kind",
+                [&] {
+                    user_input::Activate(dialog);
+                    user_input::ClickCentre(button);
+                },
+                [&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+                << "the kind button does not take the click";
+        }
+        TypeInto(dialog, IDC_DENSITY, settings.density);
+        TypeInto(dialog, IDC_SPEED, settings.speed);
+        const bool closed = Retry(
+            LeaveName(settings.leave),
+            [&] {
+                user_input::Activate(dialog);
+                switch (settings.leave) {
+                    case Leave::GoButton:
+                        user_input::ClickCentre(GetDlgItem(dialog, IDOK));
+                        break;
+                    case Leave::Enter:
+                        user_input::Press(VK_RETURN);
+                        break;
+                    case Leave::Escape:
+                        user_input::Press(VK_ESCAPE);
+                        break;
+                    case Leave::CloseBox:
+                        user_input::ClickCloseBox(dialog);
+                        break;
+                }
+            },
+            [&] { return !IsWindow(dialog); });
+        if (!closed)
+            SaveArtefact(CaptureWindow(GetDesktopWindow()), TestName() + "_screen");
+        ASSERT_TRUE(closed) << "the dialog stayed open after " << LeaveName(settings.leave);
+    }
+
+    // Clicks into an edit field, empties it with End and Backspace (keys that need no
+    // modifier) and types the text.
+    void TypeInto(HWND dialog, int field, const std::string& text) {
+        HWND edit = GetDlgItem(dialog, field);
+        const bool typed = Retry(
+            "typing into a field",
+            [&] {
+                user_input::Activate(dialog);
+                user_input::ClickCentre(edit);
+                if (!WaitFor([&] { return FocusOf(edit) == edit; }, 2000))
+                    return;
+                user_input::Press(VK_END);
+                for (size_t i = ControlText(edit).size(); i > 0; --i) {
+                    user_input::Press(VK_BACK);
+                }
+                user_input::Type(text);
+            },
+            [&] { return ControlText(edit) == text; });
+        ASSERT_TRUE(typed) << "the field shows \"" << ControlText(edit) << "\", not \"" << text
+                           << "\"";
+    }
+
+    HWND StartWithSettings(Background background, const Settings& settings) {
+        PrepareFolder(background);
+        HWND dialog = StartAndWaitForSettings();
+        if (!dialog)
+            return nullptr;
+        FillAndLeaveSettings(dialog, settings);
+        EXPECT_TRUE(marovel_.WaitForVisibleMainWindow()) << "the main window never showed";
+        return marovel_.MainWindow();
+    }
+
+    FrameExpectation Expect(ShapeKind kind, const FieldReplay& field, int density) const {
+        return FrameExpectation{kind, field.Shapes(density), background_};
+    }
+
+    // Waits until the main window shows `expected`; returns the capture that did.
+    Pixels WaitForFrame(HWND main, const FrameExpectation& expected,
+                        const std::vector<RECT>& hidden = {}) {
+        Pixels shown;
+        FrameCheck check;
+        const bool seen = WaitFor(
+            [&] {
+                shown = CaptureClient(main);
+                check = CheckFrame(shown, expected, hidden);
+                return check.Matches();
+            },
+            kFrameTimeoutMs, 30);
+        const std::string saved = SaveArtefact(shown, TestName() + "_frame");
+        EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
+                          << "): " << check.Describe();
+        return shown;
+    }
+
+    // Replays `ticks` timer ticks of the program and waits until the window shows the frame
+    // of the last one; returns the replayed field.
+    FieldReplay WaitForTick(HWND main, ShapeKind kind, int density, int ticks = 1) {
+        FieldReplay field;
+        for (int i = 0; i < ticks; ++i)
+            field.Tick(density);
+        WaitForFrame(main, Expect(kind, field, density));
+        return field;
+    }
+
+    // Opens the File menu from the keyboard: Alt+F. Before another try, Esc leaves the menu
+    // mode that a lone Alt starts.
+    bool OpenFileMenu(HWND main) {
+        int attempt = 0;
+        return Retry(
+            "Alt+F",
+            [&] {
+                if (attempt++ > 0) {
+                    user_input::Press(VK_ESCAPE);
+                    user_input::Press(VK_ESCAPE);
+                }
+                user_input::Activate(main);
+                user_input::PressWith(VK_MENU, 'F');
+            },
+            [&] { return marovel_.MenuIsOpen(); });
+    }
+
+    // Chooses a File menu item with `key` (its letter, or Enter for the first item) and
+    // waits for `done`.
+    template <typename Done>
+    bool ChooseFromFileMenu(HWND main, WORD key, Done done) {
+        return Retry(
+            "choosing from the File menu",
+            [&] {
+                if (!marovel_.MenuIsOpen() && !OpenFileMenu(main))
+                    return;
+                user_input::Press(key);
+            },
+            done, 3000);
+    }
+
+    // File -> exit, from the keyboard: Alt+F opens the File menu, X is the item's letter.
+    void ExitThroughMenu(HWND main) {
+        ASSERT_TRUE(ChooseFromFileMenu(main, 'X', [&] { return !marovel_.IsRunning(); }))
+            << "File -> exit did not end the program";
+        ExpectExitCodeZero();
+    }
+
+    void ExpectExitCodeZero() {
+        DWORD code = 1234;
+        ASSERT_TRUE(marovel_.WaitForExit(kExitTimeoutMs, &code)) << "the program did not end";
+        EXPECT_EQ(code, 0u);
+    }
+
+    std::string folder_;
+    Pixels background_;
+    MarovelProcess marovel_;
+};
+
+TEST_F(MarovelEndToEnd, SettingsDialogComesAloneAndTheMainWindowOnlyAfterGo) {
+    PrepareFolder(Background::Flat);
+    HWND dialog = StartAndWaitForSettings();
+    ASSERT_NE(dialog, nullptr);
+    HWND main = marovel_.MainWindow();
+    EXPECT_EQ(ControlText(GetDlgItem(dialog, IDC_DENSITY)), "10");
+    EXPECT_EQ(ControlText(GetDlgItem(dialog, IDC_SPEED)), "900");
+
+    ASSERT_TRUE(Retry(
+        "clicking GO!",
+        [&] {
+            user_input::Activate(dialog);
+            user_input::ClickCentre(GetDlgItem(dialog, IDOK));
+        },
+        [&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(marovel_.WaitForVisibleMainWindow());
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(marovel_.MainWindow(), main);
+    EXPECT_EQ(WindowText(main), L"Marovel");
+    SaveArtefact(CaptureWindow(main), TestName() + "_window");
+    ExitThroughMenu(main);
+}
+
+struct FirstFrameCase {
+    int kindButton;
+    Leave leave;
+};
+
+class FirstFrame : public MarovelEndToEnd, public testing::WithParamInterface<FirstFrameCase> {};
+
+// Density 3 at speed 0 (one frame a second): the first frame shows the background and the
+// three shapes where the first scatter puts them, whichever way the dialog was left.
+TEST_P(FirstFrame, ShowsTheBackgroundAndTheFirstScatter) {
+    const FirstFrameCase& c = GetParam();
+    HWND main = StartWithSettings(Background::Flat, {c.kindButton, "3", "0", c.leave});
+    ASSERT_NE(main, nullptr);
+
+    FieldReplay field;
+    field.Tick(3);
+    const std::vector<DrawnShape> shapes = field.Shapes(3);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0].bounds, (Rect{41, 190, 108, 190}));
+    EXPECT_EQ(shapes[0].colour, RGB(44, 169, 3));
+    EXPECT_EQ(shapes[1].bounds, (Rect{338, 329, 402, 374}));
+    EXPECT_EQ(shapes[1].colour, RGB(76, 252, 16));
+    EXPECT_EQ(shapes[2].bounds, (Rect{947, 219, 989, 255}));
+    EXPECT_EQ(shapes[2].colour, RGB(6, 69, 77));
+
+    WaitForFrame(main, Expect(KindOf(c.kindButton), field, 3));
+    ExitThroughMenu(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndWaysOut, FirstFrame,
+                         testing::Values(FirstFrameCase{IDC_KIND_RECT, Leave::GoButton},
+                                         FirstFrameCase{IDC_KIND_LINE, Leave::Enter},
+                                         FirstFrameCase{IDC_KIND_ELLIPSE, Leave::Escape},
+                                         FirstFrameCase{IDC_KIND_RECT, Leave::CloseBox}),
+                         [](const testing::TestParamInfo<FirstFrameCase>& info) {
+                             const char* kind = info.param.kindButton == IDC_KIND_LINE ? "Lines"
+                                                : info.param.kindButton == IDC_KIND_RECT
+                                                    ? "Rectangles"
+                                                    : "Ellipses";
+                             return std::string(kind) + "LeftBy" + LeaveName(info.param.leave);
+                         });
+
+TEST_F(MarovelEndToEnd, ReopenedSettingsFreezeTheFrameAndLeavingThemRescatters) {
+    HWND main = StartWithSettings(Background::Flat, {IDC_KIND_RECT, "3", "0", Leave::GoButton});
+    ASSERT_NE(main, nullptr);
+    WaitForTick(main, ShapeKind::Rectangle, 3);
+
+    // File -> "再設定": Alt+F opens the menu on its first item; Enter chooses it.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(ChooseFromFileMenu(main, VK_RETURN, [&] {
+        return (dialog = marovel_.WaitForDialog(kSettingsCaption, 0)) != nullptr;
+    })) << "the settings dialog did not reopen";
+    ASSERT_TRUE(WaitFor([&] { return !marovel_.MenuIsOpen(); }, 3000));
+
+    // The frame under the dialog is the one of the last tick: find which tick that was.
+    const std::vector<RECT> hidden = {RectInClient(dialog, main)};
+    const Pixels frozen = CaptureClient(main);
+    FieldReplay field;
+    int ticks = 0;
+    for (int n = 1; n <= 30 && !ticks; ++n) {
+        field.Tick(3);
+        if (CheckFrame(frozen, Expect(ShapeKind::Rectangle, field, 3), hidden).Matches()) {
+            ticks = n;
+        }
+    }
+    SaveArtefact(frozen, TestName() + "_frozen");
+    ASSERT_GT(ticks, 0) << "the frame behind the dialog is none of the first 30 ticks";
+
+    // No tick runs while the dialog is open: after more than two timer intervals (1000 ms
+    // each) the window still shows that frame.
+    Sleep(2500);
+    const Pixels later = CaptureClient(main);
+    EXPECT_TRUE(CheckFrame(later, Expect(ShapeKind::Rectangle, field, 3), hidden).Matches())
+        << "the frame changed while the settings dialog was open";
+
+    // Leaving with a new density and no kind keeps rectangles and scatters anew.
+    FillAndLeaveSettings(dialog, {0, "5", "0", Leave::GoButton});
+    field.RequestScatter();
+    field.Tick(5);
+    WaitForFrame(main, Expect(ShapeKind::Rectangle, field, 5));
+    ExitThroughMenu(main);
+}
+
+// Alt+'/' and Alt+'?' open the About box over the running animation; its band is black and
+// "OK" closes it.
+TEST_F(MarovelEndToEnd, AltSlashAndAltQuestionMarkOpenTheAboutBox) {
+    // Speed 900: a frame every 100 ms.
+    HWND main = StartWithSettings(Background::Flat, {IDC_KIND_RECT, "3", "900", Leave::GoButton});
+    ASSERT_NE(main, nullptr);
+
+    for (char key : {'/', '?'}) {
+        SCOPED_TRACE(std::string("Alt+") + key);
+        HWND about = nullptr;
+        int attempt = 0;
+        ASSERT_TRUE(Retry(
+            "the accelerator",
+            [&] {
+                if (attempt++ > 0)
+                    user_input::Press(VK_ESCAPE);  // a lone Alt's menu mode
+                user_input::Activate(main);
+                user_input::PressAltCharacter(key);
+            },
+            [&] { return (about = marovel_.WaitForDialog(kAboutCaption, 0)) != nullptr; }))
+            << "no About box";
+        EXPECT_EQ(GetWindow(about, GW_OWNER), main);
+
+        // The band: the top-left 500 x 100 pixels of the client area, black after the
+        // first tick of the box's timer, wherever no control lies over it.
+        std::vector<RECT> controls;
+        for (HWND child = GetWindow(about, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            controls.push_back(RectInClient(child, about));
+        }
+        Pixels box;
+        std::string notBlack;
+        const bool black = WaitFor(
+            [&] {
+                box = CaptureClient(about);
+                notBlack.clear();
+                for (int y = 1; y < std::min(100, box.height); y += 3) {
+                    for (int x = 1; x < std::min(500, box.width); x += 3) {
+                        POINT p{x, y};
+                        bool onControl = false;
+                        for (const RECT& r : controls)
+                            onControl |= PtInRect(&r, p) != FALSE;
+                        if (!onControl && box.at(x, y) != RGB(0, 0, 0)) {
+                            notBlack = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                                       ") is " + ColourText(box.at(x, y));
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            },
+            3000);
+        SaveArtefact(CaptureWindow(main), TestName() + "_about" + (key == '/' ? "1" : "2"));
+        EXPECT_TRUE(black) << "the About band is not black: " << notBlack;
+
+        // The animation goes on behind the box.
+        const std::vector<RECT> hidden = {RectInClient(about, main)};
+        const Pixels before = CaptureClient(main);
+        const bool moving = WaitFor(
+            [&] {
+                const Pixels now = CaptureClient(main);
+                for (int y = 0; y < now.height; y += 2) {
+                    for (int x = 0; x < now.width; x += 2) {
+                        POINT p{x, y};
+                        if (!PtInRect(&hidden[0], p) && now.at(x, y) != before.at(x, y)) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            },
+            3000);
+        EXPECT_TRUE(moving) << "the animation stood still behind the About box";
+
+        ASSERT_TRUE(Retry(
+            "clicking OK",
+            [&] {
+                user_input::Activate(about);
+                user_input::ClickCentre(GetDlgItem(about, IDOK));
+            },
+            [&] { return !IsWindow(about); }))
+            << "OK did not close it";
+    }
+    ExitThroughMenu(main);
+}
+
+// The generated default picture, ellipses, and File -> exit from the keyboard.
+TEST_F(MarovelEndToEnd, ExitFromTheFileMenuEndsWithCodeZero) {
+    HWND main =
+        StartWithSettings(Background::Default, {IDC_KIND_ELLIPSE, "3", "0", Leave::GoButton});
+    ASSERT_NE(main, nullptr);
+    ASSERT_GT(background_.width, 0) << "the default picture does not load";
+    WaitForTick(main, ShapeKind::Ellipse, 3);
+    ExitThroughMenu(main);
+}
+
+TEST_F(MarovelEndToEnd, CloseBoxEndsWithCodeZero) {
+    HWND main = StartWithSettings(Background::Flat, {IDC_KIND_LINE, "3", "0", Leave::GoButton});
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Retry(
+        "clicking the close box",
+        [&] {
+            user_input::Activate(main);
+            user_input::ClickCloseBox(main);
+        },
+        [&] { return !marovel_.IsRunning(); }))
+        << "the close box did not end the program";
+    ExpectExitCodeZero();
+}
+
+// Without b.bmp the background stays black, the shapes are drawn, and frames keep coming.
+TEST_F(MarovelEndToEnd, MissingBackgroundGivesBlackAndTheProgramRunsOn) {
+    HWND main = StartWithSettings(Background::Missing, {IDC_KIND_RECT, "3", "0", Leave::GoButton});
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(background_.width, 0);
+    WaitForTick(main, ShapeKind::Rectangle, 3, 1);
+    WaitForTick(main, ShapeKind::Rectangle, 3, 2);
+    EXPECT_TRUE(marovel_.IsRunning());
+    ExitThroughMenu(main);
+}
+
+}  // namespace

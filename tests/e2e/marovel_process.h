@@ -1,0 +1,70 @@
+// Runs the real Marovel.exe for the end-to-end tests: on a desktop of its own (a Wine virtual
+// desktop, where Wine draws every frame, title bar and close box itself and no outside
+// window manager takes part), in a working folder chosen by the test, and finds its windows
+// the way a person sees them: the visible top-level windows of the process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/pixels.h"
+
+// Puts the calling thread on the test desktop, making the desktop on first use. Windows,
+// input and screen reads of this thread then all concern that desktop.
+bool UseTestDesktop();
+
+// Where the program and the test's files are: Marovel.exe from the build (the environment
+// variable MAROVEL_EXE names it), and a fresh folder under the test's working folder.
+std::string MarovelExePath();
+std::string FreshFolder(const std::string& name);
+
+class MarovelProcess {
+  public:
+    MarovelProcess() = default;
+    MarovelProcess(const MarovelProcess&) = delete;
+    MarovelProcess& operator=(const MarovelProcess&) = delete;
+    // Ends the program if a test left it running.
+    ~MarovelProcess();
+
+    // Starts Marovel.exe with `workingFolder` as its working directory.
+    bool Start(const std::string& workingFolder);
+
+    // The program's main window ("MY"), visible or not; NULL until it exists.
+    HWND MainWindow() const;
+    // Its visible dialogs ("#32770"), and its visible pop-up menus ("#32768").
+    std::vector<HWND> VisibleDialogs() const;
+    bool MenuIsOpen() const;
+    // Every visible top-level window of the process.
+    std::vector<HWND> VisibleWindows() const;
+
+    // Waits for a visible dialog with this caption and returns it, or NULL.
+    HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    // Waits until the main window is shown.
+    bool WaitForVisibleMainWindow(DWORD timeoutMs = 10000) const;
+
+    // Waits for the process to end; false if it is still running after the timeout.
+    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
+    bool IsRunning() const;
+
+  private:
+    std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly) const;
+
+    PROCESS_INFORMATION process_{};
+};
+
+// The caption of a window, as Unicode.
+std::wstring WindowText(HWND window);
+// The text in an edit field of another process.
+std::string ControlText(HWND control);
+
+// What the screen shows in a window's client area, read from the screen itself.
+Pixels CaptureClient(HWND window);
+// What the screen shows of the whole window, frame included.
+Pixels CaptureWindow(HWND window);
+// A window's rectangle in the client coordinates of `client`.
+RECT RectInClient(HWND window, HWND client);
+
+// Saves a capture as a 24-bit BMP in the tests' artefacts folder; returns the path.
+std::string SaveArtefact(const Pixels& pixels, const std::string& name);

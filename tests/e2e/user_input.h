@@ -1,0 +1,31 @@
+// What a person does, sent through the window system: key presses and mouse clicks made with
+// SendInput, so they reach the program through the same queues as a real keyboard and mouse.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace user_input {
+
+// Makes `window` the foreground window and waits until the system says it is.
+bool Activate(HWND window);
+
+// Presses and releases one key.
+void Press(WORD virtualKey);
+// Holds `modifier` while pressing `virtualKey` (e.g. Alt+F, Shift+End).
+void PressWith(WORD modifier, WORD virtualKey);
+// Types a character with Alt held down, with Shift too if the keyboard layout needs it for
+// that character (Alt+'?' on a US layout is Alt+Shift+'/').
+bool PressAltCharacter(char character);
+// Types digits, letters and the minus sign, one key per character.
+void Type(const std::string& text);
+
+// Moves the pointer to the screen point and clicks the left button there.
+bool Click(POINT screenPoint);
+// Clicks the middle of a window (a button, an edit field).
+bool ClickCentre(HWND window);
+// Clicks the close box in the title bar of a top-level window.
+bool ClickCloseBox(HWND window);
+
+}  // namespace user_input
