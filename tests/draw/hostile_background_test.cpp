@@ -36,6 +36,7 @@
 #include "field/shape_field.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/gdi_count.h"
+#include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/test_window.h"
@@ -49,19 +50,6 @@ constexpr int kBlockHeight = 768;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle};
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                               &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
 
 uint32_t White(int32_t, int32_t) {
     return 0xFFFFFF;
@@ -92,7 +80,7 @@ class HostileBackgroundTest : public ::testing::Test {
         CreateDirectoryA(root_.c_str(), nullptr);
         noneDir_ = MakeDir("reference_none");
         whiteDir_ = MakeDir("reference_white");
-        WriteBytes(whiteDir_ + "\\b.bmp", PlainBmp24(kBlockWidth, kBlockHeight, White));
+        WriteFileBytes(whiteDir_ + "\\b.bmp", PlainBmp24(kBlockWidth, kBlockHeight, White));
     }
     static void TearDownTestSuite() {
         SetCurrentDirectoryA(home_.c_str());
@@ -185,7 +173,7 @@ TEST_F(HostileBackgroundTest, EveryCorpusFileShowsWhatTheLoaderMakesOfItOrBlackU
         const BmpCase& c = corpus[i];
         SCOPED_TRACE(c.name);
         const std::string dir = MakeDir("corpus_" + c.name);
-        ASSERT_TRUE(WriteBytes(dir + "\\b.bmp", c.bytes));
+        ASSERT_TRUE(WriteFileBytes(dir + "\\b.bmp", c.bytes));
         const Pixels picture = LoaderPicture(dir);
         loaded += !picture.colours.empty();
         g_settings.kind = kKinds[i % 2];
@@ -207,7 +195,7 @@ TEST_F(HostileBackgroundTest, ADirectoryAMissingFileAndALockedFileGiveBlack) {
     // The tests run as root, which ignores permission bits on Linux; an open handle that
     // shares nothing makes the file unreadable to every other opener, the loader included.
     const std::string locked = MakeDir("locked");
-    ASSERT_TRUE(WriteBytes(locked + "\\b.bmp", PlainBmp24(64, 48, Stripes)));
+    ASSERT_TRUE(WriteFileBytes(locked + "\\b.bmp", PlainBmp24(64, 48, Stripes)));
     const HANDLE lock = CreateFileA((locked + "\\b.bmp").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -260,10 +248,10 @@ TEST_F(HostileBackgroundTest, AFileReplacedOrDeletedBetweenFramesShowsFromTheNex
         if (step.bytes.empty()) {
             ASSERT_TRUE(DeleteFileA(file.c_str()));
         } else if (step.byRename) {
-            ASSERT_TRUE(WriteBytes(staged, step.bytes));
+            ASSERT_TRUE(WriteFileBytes(staged, step.bytes));
             ASSERT_TRUE(MoveFileExA(staged.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
         } else {
-            ASSERT_TRUE(WriteBytes(file, step.bytes));
+            ASSERT_TRUE(WriteFileBytes(file, step.bytes));
         }
         const Pixels picture = LoaderPicture(dir);
         ExpectFrameShows(dir, picture);
@@ -278,7 +266,7 @@ TEST_F(HostileBackgroundTest, TicksOverTheWholeCorpusLeakNoGdiObjectAndNoMemory)
     std::vector<std::string> dirs;
     for (const BmpCase& c : corpus) {
         dirs.push_back(MakeDir("leak_" + c.name));
-        ASSERT_TRUE(WriteBytes(dirs.back() + "\\b.bmp", c.bytes));
+        ASSERT_TRUE(WriteFileBytes(dirs.back() + "\\b.bmp", c.bytes));
     }
     g_pictureCache.Clear();
     const int32_t gdiAtStart = GdiObjectCount();

@@ -1,0 +1,277 @@
+// The About box and the settings dialog opened over and over from the real main window, the
+// way the menu opens them: WM_COMMAND sent to MainWndProc, the platform's modal loops, each
+// dialog closed from inside its loop, the animation running at the fastest timer and the
+// largest density in between. The GDI objects and committed memory of the process end where
+// they were after the first openings.
+//   MAROVEL_DIALOG_OPENINGS  openings of each dialog (default 150; scripts/leak-check.sh: 1000)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "app/main_window.h"
+#include "draw/bitmap_cache.h"
+#include "field/animation_settings.h"
+#include "field/shape_field.h"
+#include "res/resource.h"
+#include "tests/app/app_fixture.h"
+#include "tests/dialogs/dialog_driver.h"  // PumpUntil
+#include "tests/support/bmp_corpus.h"
+#include "tests/support/env_count.h"
+#include "tests/support/gdi_count.h"
+#include "tests/support/picture_dir.h"
+#include "tests/support/process_memory.h"
+
+namespace {
+
+int Openings() {
+    return static_cast<int>(EnvCount("MAROVEL_DIALOG_OPENINGS", 150));
+}
+
+uint32_t Sky(int32_t x, int32_t y) {
+    return static_cast<uint32_t>(0x402000 + (y % 256) + ((x % 128) << 8));
+}
+
+// What a person might type into the reopened settings: the ends of the 32-bit range and the
+// edges of the label's range, for density and speed alike.
+const char* const kTyped[] = {"1000", "-2147483648", "2147483647", "999",       "1001",
+                              "0",    "-1",          "1",          "4294967296"};
+const int kKinds[] = {IDC_KIND_LINE, IDC_KIND_RECT, IDC_KIND_ELLIPSE, 0};
+
+// Acts inside a dialog's modal loop on every message the loop handles (a message filter
+// hook) and whenever the loop runs empty (WM_ENTERIDLE, seen by a hook on sent messages).
+// The dialog driver of the dialog tests waits for the loop to run empty alone, which never
+// happens behind the About box here: at a timer period of 0 a frame of 1000 ellipses takes
+// longer than the 10 ms timer minimum, so a timer message is always waiting.
+class ModalStep {
+  public:
+    using Step = std::function<bool(HWND dialog)>;
+
+    ModalStep() {
+        instance_ = this;
+        filterHook_ =
+            SetWindowsHookExA(WH_MSGFILTER, &ModalStep::FilterHook, nullptr, GetCurrentThreadId());
+        idleHook_ =
+            SetWindowsHookExA(WH_CALLWNDPROC, &ModalStep::IdleHook, nullptr, GetCurrentThreadId());
+        EXPECT_NE(filterHook_, nullptr);
+        EXPECT_NE(idleHook_, nullptr);
+    }
+    ~ModalStep() {
+        UnhookWindowsHookEx(filterHook_);
+        UnhookWindowsHookEx(idleHook_);
+        instance_ = nullptr;
+    }
+    ModalStep(const ModalStep&) = delete;
+    ModalStep& operator=(const ModalStep&) = delete;
+
+    // Runs `step` on the open dialog at every message of its loop until it returns true.
+    void Arm(Step step) {
+        step_ = std::move(step);
+        armedAt_ = GetTickCount();
+    }
+    void Disarm() { step_ = nullptr; }
+    bool armed() const { return static_cast<bool>(step_); }
+
+  private:
+    static constexpr DWORD kGiveUpMs = 20000;
+
+    // The visible dialog of this thread that is still taking input.
+    static HWND OpenDialog() {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM param) -> BOOL {
+                char name[16] = {};
+                GetClassNameA(window, name, sizeof(name));
+                if (lstrcmpA(name, "#32770") == 0 && IsWindowVisible(window) &&
+                    IsWindowEnabled(window)) {
+                    *reinterpret_cast<HWND*>(param) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == MSGF_DIALOGBOX && instance_ && instance_->step_) {
+            instance_->OnMessage();
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK IdleHook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_ENTERIDLE && instance_ && instance_->step_) {
+            instance_->OnMessage();
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void OnMessage() {
+        const HWND dialog = OpenDialog();
+        if (!dialog) {
+            return;
+        }
+        if (GetTickCount() - armedAt_ > kGiveUpMs) {
+            step_ = nullptr;
+            ADD_FAILURE() << "gave up driving a dialog";
+            EndDialog(dialog, -1);
+            return;
+        }
+        Step step = std::move(step_);
+        step_ = nullptr;
+        if (!step(dialog) && !step_) {
+            step_ = std::move(step);
+        }
+    }
+
+    static inline ModalStep* instance_ = nullptr;
+    HHOOK filterHook_ = nullptr;
+    HHOOK idleHook_ = nullptr;
+    Step step_;
+    DWORD armedAt_ = 0;
+};
+
+class DialogLeakTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        PrepareMainClass();
+        picture_ = new PictureDirectory("dialog_leak", PlainBmp24(1024, 768, Sky));
+    }
+    static void TearDownTestSuite() {
+        g_pictureCache.Clear();
+        delete picture_;
+    }
+
+    void TearDown() override {
+        driver_.Disarm();
+        if (main_ && IsWindow(main_)) {
+            DestroyWindow(main_);
+            EXPECT_EQ(TakeQuitCode(), 0);
+        }
+    }
+
+    // The main window at density 1000 and speed 1000 (a timer period of 0), ellipses.
+    void CreateFastMainWindow() {
+        driver_.Arm([](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_DENSITY, "1000");
+            SetDlgItemTextA(dialog, IDC_SPEED, "1000");
+            CheckDlgButton(dialog, IDC_KIND_ELLIPSE, BST_CHECKED);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        ASSERT_TRUE(CreateMainWindow(TestInstance(), SW_SHOWNOACTIVATE));
+        main_ = FindMainWindow();
+        ASSERT_NE(main_, nullptr);
+        ASSERT_EQ(g_settings.intervalMs, 0);
+    }
+
+    // Waits, pumping, until the animation has composed `frames` more frames.
+    void WaitForFrames(int frames) {
+        int seen = 0;
+        int32_t last = g_shapeField.tickCounter;
+        EXPECT_TRUE(PumpUntil([&] {
+            if (g_shapeField.tickCounter != last) {
+                last = g_shapeField.tickCounter;
+                ++seen;
+            }
+            return seen >= frames;
+        })) << "the animation stopped";
+    }
+
+    // One opening of the About box from the Help menu's command, closed with OK or Esc; every
+    // tenth one stays open until the animation has gone on behind it.
+    void OpenAbout(int i) {
+        int32_t counterAtOpening = -1;
+        driver_.Arm([&, i](HWND dialog) {
+            if (counterAtOpening < 0) {
+                counterAtOpening = g_shapeField.tickCounter;
+            }
+            if (i % 10 == 0 && g_shapeField.tickCounter == counterAtOpening) {
+                return false;
+            }
+            PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0), 0);
+        EXPECT_FALSE(driver_.armed()) << "opening " << i << " never went idle";
+    }
+
+    // One reopening of the settings from the File menu's command, with typed numbers at the
+    // extremes; the last one puts density 1000 and speed 1000 back.
+    void ReopenSettings(int i, bool last) {
+        driver_.Arm([i, last](HWND dialog) {
+            constexpr int kCount = sizeof(kTyped) / sizeof(kTyped[0]);
+            SetDlgItemTextA(dialog, IDC_DENSITY, last ? "1000" : kTyped[i % kCount]);
+            SetDlgItemTextA(dialog, IDC_SPEED, last ? "1000" : kTyped[(i / kCount) % kCount]);
+            if (const int kind = kKinds[i % 4]) {
+                CheckDlgButton(dialog, kind, BST_CHECKED);
+            }
+            PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_SETTINGS, 0), 0);
+        EXPECT_FALSE(driver_.armed()) << "reopening " << i << " never went idle";
+        if (i % 10 == 0) {
+            WaitForFrames(2);
+        }
+    }
+
+    struct Sample {
+        int32_t gdi;
+        ProcessMemory memory;
+    };
+    static Sample Measure() { return {GdiObjectCount(), SampleProcessMemory()}; }
+    static void Report(const char* what, int openings, const Sample& before, const Sample& after) {
+        std::printf("  %s x %d: GDI objects %d then %d; committed %llu KiB then %llu KiB\n", what,
+                    openings, before.gdi, after.gdi,
+                    static_cast<unsigned long long>(before.memory.committed / 1024),
+                    static_cast<unsigned long long>(after.memory.committed / 1024));
+    }
+
+    static inline PictureDirectory* picture_ = nullptr;
+    HWND main_ = nullptr;
+    ModalStep driver_;
+};
+
+TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTheyWere) {
+    CreateFastMainWindow();
+    const int openings = Openings();
+    const int warmUp = 10;
+    for (int i = 0; i < warmUp; ++i) {
+        OpenAbout(i);
+        ReopenSettings(i, i == warmUp - 1);
+    }
+    WaitForFrames(3);
+
+    const Sample beforeAbout = Measure();
+    ASSERT_GT(beforeAbout.gdi, 0) << "GDI objects cannot be counted here";
+    for (int i = 0; i < openings; ++i) {
+        OpenAbout(i);
+    }
+    WaitForFrames(3);
+    const Sample afterAbout = Measure();
+    Report("About box", openings, beforeAbout, afterAbout);
+
+    for (int i = 0; i < openings; ++i) {
+        ReopenSettings(i, i == openings - 1);
+    }
+    WaitForFrames(3);
+    const Sample afterSettings = Measure();
+    Report("settings dialog", openings, afterAbout, afterSettings);
+
+    EXPECT_EQ(afterAbout.gdi, beforeAbout.gdi);
+    EXPECT_EQ(afterSettings.gdi, beforeAbout.gdi);
+    EXPECT_LT(CommittedGrowthKiB(beforeAbout.memory, afterAbout.memory), 1024);
+    EXPECT_LT(CommittedGrowthKiB(afterAbout.memory, afterSettings.memory), 1024);
+    // Still animating, at the settings put back last.
+    EXPECT_EQ(g_settings.density, 1000);
+    EXPECT_EQ(g_settings.intervalMs, 0);
+}
+
+}  // namespace
