@@ -9,6 +9,7 @@ packages=(
   wine wine64
   xvfb xdotool x11-utils imagemagick zip
   fonts-ipafont-gothic locales
+  clang libclang-rt-14-dev
 )
 
 missing=()

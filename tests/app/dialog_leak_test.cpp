@@ -37,10 +37,34 @@ uint32_t Sky(int32_t x, int32_t y) {
 }
 
 // What a person might type into the reopened settings: the ends of the 32-bit range and the
-// edges of the label's range, for density and speed alike.
-const char* const kTyped[] = {"1000", "-2147483648", "2147483647", "999",       "1001",
-                              "0",    "-1",          "1",          "4294967296"};
-const int kKinds[] = {IDC_KIND_LINE, IDC_KIND_RECT, IDC_KIND_ELLIPSE, 0};
+// edges of the label's range, for density and speed alike, with the density stored and the
+// timer period that speed gives.
+struct Typed {
+    const char* text;
+    int32_t density;
+    int32_t intervalMs;
+};
+const Typed kTyped[] = {
+    {"1000", 1000, 0},
+    {"-2147483648", INT32_MIN, 1},
+    {"2147483647", INT32_MAX, 1},
+    {"999", 999, 1},
+    {"1001", 1001, 1},
+    {"0", 0, 1000},
+    {"-1", -1, 1001},
+    {"1", 1, 999},
+    {"4294967296", 0, 1000},
+};
+constexpr int kTypedCount = sizeof(kTyped) / sizeof(kTyped[0]);
+// The kind button clicked on each reopening (0: none, the kind stays) and the kind it gives.
+struct KindChoice {
+    int button;
+    ShapeKind kind;
+};
+const KindChoice kKinds[] = {{IDC_KIND_LINE, ShapeKind::Line},
+                             {IDC_KIND_RECT, ShapeKind::Rectangle},
+                             {IDC_KIND_ELLIPSE, ShapeKind::Ellipse},
+                             {0, ShapeKind::None}};
 
 // Acts inside a dialog's modal loop on every message the loop handles (a message filter
 // hook) and whenever the loop runs empty (WM_ENTERIDLE, seen by a hook on sent messages).
@@ -203,20 +227,27 @@ class DialogLeakTest : public ::testing::Test {
     }
 
     // One reopening of the settings from the File menu's command, with typed numbers at the
-    // extremes; the last one puts density 1000 and speed 1000 back.
+    // extremes, which the real dialog must store as the number rule says; the last one puts
+    // density 1000 and speed 1000 back.
     void ReopenSettings(int i, bool last) {
-        driver_.Arm([i, last](HWND dialog) {
-            constexpr int kCount = sizeof(kTyped) / sizeof(kTyped[0]);
-            SetDlgItemTextA(dialog, IDC_DENSITY, last ? "1000" : kTyped[i % kCount]);
-            SetDlgItemTextA(dialog, IDC_SPEED, last ? "1000" : kTyped[(i / kCount) % kCount]);
-            if (const int kind = kKinds[i % 4]) {
-                CheckDlgButton(dialog, kind, BST_CHECKED);
+        const Typed& density = kTyped[last ? 0 : i % kTypedCount];
+        const Typed& speed = kTyped[last ? 0 : (i / kTypedCount) % kTypedCount];
+        const ShapeKind kindBefore = g_settings.kind;
+        driver_.Arm([i, &density, &speed](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_DENSITY, density.text);
+            SetDlgItemTextA(dialog, IDC_SPEED, speed.text);
+            if (const int button = kKinds[i % 4].button) {
+                CheckDlgButton(dialog, button, BST_CHECKED);
             }
             PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
             return true;
         });
         EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_SETTINGS, 0), 0);
         EXPECT_FALSE(driver_.armed()) << "reopening " << i << " never went idle";
+        EXPECT_EQ(g_settings.density, density.density) << density.text;
+        EXPECT_EQ(g_settings.intervalMs, speed.intervalMs) << speed.text;
+        EXPECT_EQ(g_settings.kind,
+                  kKinds[i % 4] ? static_cast<ShapeKind>(kKinds[i % 4] - 999) : kindBefore);
         if (i % 10 == 0) {
             WaitForFrames(2);
         }
