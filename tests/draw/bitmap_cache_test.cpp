@@ -33,7 +33,7 @@ COLORREF Gradient(int x, int y) {
     return RGB((x * 255 / 1023) & 0xFF, (y * 255 / 767) & 0xFF, (x + y) & 0xFF);
 }
 
-COLORREF Speckle(int x, int y) {
+COLORREF Grain(int x, int y) {
     return RGB((x * 37 + y * 11) & 0xFF, (y * 53 + 7) & 0xFF, (x * y + 11) & 0xFF);
 }
 
@@ -203,7 +203,7 @@ void PaintStripes(HDC dc) {
 
 TEST_F(PictureCacheTest, CachedPixelsAreThoseOfTheTwoLoadBlend) {
     Picture("b.bmp", 1024, 768, Gradient);
-    Picture("speckle.bmp", 37, 23, Speckle);
+    Picture("grain.bmp", 37, 23, Grain);
     Picture("gradient.bmp", 64, 48, Gradient);
     struct Case {
         const char* name;
@@ -214,9 +214,9 @@ TEST_F(PictureCacheTest, CachedPixelsAreThoseOfTheTwoLoadBlend) {
     };
     const Case cases[] = {
         {"the frame's background", "b.bmp", "b.bmp", 0, 0, 1024, 768, PaintBlack},
-        {"one file over stripes", "speckle.bmp", "speckle.bmp", 13, 7, 300, 200, PaintStripes},
-        {"two files scaled up", "gradient.bmp", "speckle.bmp", 101, 57, 333, 251, PaintStripes},
-        {"two files scaled down", "b.bmp", "speckle.bmp", 5, 3, 20, 15, PaintStripes},
+        {"one file over stripes", "grain.bmp", "grain.bmp", 13, 7, 300, 200, PaintStripes},
+        {"two files scaled up", "gradient.bmp", "grain.bmp", 101, 57, 333, 251, PaintStripes},
+        {"two files scaled down", "b.bmp", "grain.bmp", 5, 3, 20, 15, PaintStripes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
