@@ -246,8 +246,7 @@ class DialogLeakTest : public ::testing::Test {
         EXPECT_FALSE(driver_.armed()) << "reopening " << i << " never went idle";
         EXPECT_EQ(g_settings.density, density.density) << density.text;
         EXPECT_EQ(g_settings.intervalMs, speed.intervalMs) << speed.text;
-        EXPECT_EQ(g_settings.kind,
-                  kKinds[i % 4] ? static_cast<ShapeKind>(kKinds[i % 4] - 999) : kindBefore);
+        EXPECT_EQ(g_settings.kind, kKinds[i % 4].button ? kKinds[i % 4].kind : kindBefore);
         if (i % 10 == 0) {
             WaitForFrames(2);
         }
