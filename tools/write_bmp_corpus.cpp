@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     for (const BmpCase& c : HostileBmpCorpus()) {
         const std::string path = std::string(argv[1]) + "/" + c.name + ".bmp";
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(c.bytes.data(), 1, c.bytes.size(), file) != c.bytes.size()) {
+        if (!file || (!c.bytes.empty() &&
+                      std::fwrite(c.bytes.data(), 1, c.bytes.size(), file) != c.bytes.size())) {
             std::fprintf(stderr, "write_bmp_corpus: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Soak run of the real Marovel.exe under Wine: the fastest timer (speed 1000 or 999, a period
+# of 0 or 1 ms) at density 1000 for a long time, while the About box is opened and closed and
+# the settings are reopened over and over from the keyboard (xdotool through the X server, so
+# the keys reach the program through the window system), and the background file b.bmp is
+# replaced by bad pictures from the hostile corpus, deleted and put back. At the end the
+# program must still be running and answering input, its resident memory (the Linux process's
+# RSS) must be where it was after the first cycles, and File -> exit must end it with code 0.
+#
+#   scripts/soak.sh [--seconds N] [--no-build]          (default: 600 seconds)
+#
+# The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
+# needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
+# running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpus) and
+# --work DIR (the program's working folder, made afresh).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MAROVEL_BUILD_DIR:-$root/build}
+seconds=600
+do_build=1
+env_dir=
+own_env=1
+exe=$build/win/app/Marovel.exe
+tools=$build/native/tools
+work=$build/soak-run
+while [ $# -gt 0 ]; do
+    case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    --no-build) do_build=0; shift ;;
+    --env) env_dir=$2; own_env=0; shift 2 ;;
+    --exe) exe=$2; shift 2 ;;
+    --tools) tools=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    esac
+done
+[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || { echo "soak: --seconds needs 20 or more" >&2; exit 2; }
+
+say() { echo "soak: $*"; }
+fail() {
+    echo "soak: FAILED: $*" >&2
+    exit 1
+}
+
+if [ $do_build = 1 ]; then
+    "$root/scripts/install-deps.sh" && "$root/scripts/build.sh" >/dev/null || fail "build failed"
+fi
+[ -f "$exe" ] || fail "no $exe (run scripts/build.sh)"
+[ -x "$tools/write_bmp_corpus" ] || fail "no $tools/write_bmp_corpus (run scripts/build.sh)"
+
+env_dir=${env_dir:-$build/soak-env}
+marovel_pid=
+cleanup() {
+    if [ -n "$marovel_pid" ] && kill -0 "$marovel_pid" 2>/dev/null; then
+        kill "$marovel_pid" 2>/dev/null
+    fi
+    if [ $own_env = 1 ]; then
+        "$root/scripts/wine-env.sh" stop "$env_dir" >/dev/null 2>&1
+    fi
+}
+trap cleanup EXIT
+if [ $own_env = 1 ]; then
+    MAROVEL_OWN_DISPLAY=1 "$root/scripts/wine-env.sh" start "$env_dir" >/dev/null || fail "no Wine environment"
+fi
+export WINEPREFIX=$env_dir/prefix WINEDEBUG=-all
+export DISPLAY=$("$root/scripts/wine-env.sh" display "$env_dir")
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+# The working folder: the default background, and the corpus files to swap in.
+rm -rf "$work"
+mkdir -p "$work/corpus"
+"$tools/write_bmp_corpus" "$work/corpus" || fail "cannot write the corpus"
+if [ -f "$(dirname "$exe")/b.bmp" ]; then
+    cp "$(dirname "$exe")/b.bmp" "$work/good.bmp"
+else
+    cp "$work/corpus/large_1600x1200.bmp" "$work/good.bmp"
+fi
+cp "$work/good.bmp" "$work/b.bmp"
+# The nastiest: cut short in the headers or the pixels, sizes past 32 bits of memory, run
+# lengths that overrun, noise, a PNG; in between the good picture and no file at all.
+backgrounds=(truncated_pixels header_only truncated_info_header huge_both_32 rle8_overrun
+             most_negative_height noise_large png_file pixel_offset_past_end rle8_no_end)
+
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+visible_windows() { xdotool search --onlyvisible --class Marovel.exe 2>/dev/null || true; }
+window_count() { visible_windows | wc -l; }
+count_is() { [ "$(window_count)" -eq "$1" ]; }
+count_above() { [ "$(window_count)" -gt "$1" ]; }
+marovel_ended() { ! kill -0 "$marovel_pid" 2>/dev/null; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$marovel_pid/status" 2>/dev/null; }
+# The one visible window that is not `$1`.
+other_window() { visible_windows | grep -vx "$1" | head -1; }
+# The main window and one other: a dialog (the open menu is gone by then).
+dialog_open() { count_is 2 && [ -n "$(other_window "$main")" ]; }
+keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
+
+# Fills the settings dialog in window $1 from the keyboard: $2 presses of Down walk into the
+# kind buttons (line, rectangle, ellipse), Tab reaches density and speed, Enter is "GO!".
+fill_settings() {
+    local dialog=$1 downs=$2 density=$3 speed=$4 keys=()
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
+    for ((i = 0; i < downs; i++)); do keys+=(Down); done
+    keys+=(Tab $(keys_for "$density") Tab $(keys_for "$speed") Return)
+    xdotool key --delay 30 "${keys[@]}"
+}
+
+log=$work/marovel.log
+(cd "$work" && exec wine "$exe") </dev/null >"$log" 2>&1 &
+marovel_pid=$!
+wait_for 60 count_is 1 || fail "the settings dialog did not appear (Wine's output: $log)"
+first=$(visible_windows | head -1)
+fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+main_shown() { count_is 1 && [ "$(visible_windows)" != "$first" ]; }
+wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
+main=$(visible_windows)
+say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
+
+abouts=0
+reopens=0
+swaps=0
+rss_start=
+rss_peak=0
+deadline=$((SECONDS + seconds))
+warm_up=$((SECONDS + 10))
+cycle=0
+rss_samples=
+next_sample=$SECONDS
+while [ $SECONDS -lt $deadline ]; do
+    cycle=$((cycle + 1))
+    marovel_ended && fail "Marovel.exe ended during the soak (cycle $cycle; Wine's output: $log)"
+
+    # Help -> About by its accelerator Alt+'/', closed with Esc or Enter.
+    xdotool windowfocus --sync "$main" 2>/dev/null || fail "cannot focus the main window"
+    xdotool key alt+slash
+    wait_for 20 count_is 2 || fail "the About box did not open (cycle $cycle)"
+    about=$(other_window "$main")
+    xdotool windowfocus --sync "$about" 2>/dev/null
+    if [ $((cycle % 2)) = 0 ]; then xdotool key Escape; else xdotool key Return; fi
+    wait_for 20 count_is 1 || fail "the About box did not close (cycle $cycle)"
+    abouts=$((abouts + 1))
+
+    # File -> the settings item (the first of the menu) by Alt+F and Enter; speed 999 or 1000,
+    # density 1000, a kind in turn.
+    xdotool windowfocus --sync "$main" 2>/dev/null || fail "cannot focus the main window"
+    xdotool key alt+f
+    wait_for 20 count_above 1 || fail "the File menu did not open (cycle $cycle)"
+    xdotool key Return
+    wait_for 20 dialog_open || fail "the settings dialog did not reopen (cycle $cycle)"
+    fill_settings "$(other_window "$main")" $((1 + cycle % 3)) 1000 $((999 + cycle % 2)) ||
+        fail "cannot focus the reopened settings dialog"
+    wait_for 20 count_is 1 || fail "the reopened settings dialog did not close (cycle $cycle)"
+    reopens=$((reopens + 1))
+
+    # The background: a bad picture, the good one, or none, in turn.
+    case $((cycle % 4)) in
+    0) cp "$work/good.bmp" "$work/b.bmp" ;;
+    1) rm -f "$work/b.bmp" ;;
+    *) cp "$work/corpus/${backgrounds[$((swaps % ${#backgrounds[@]}))]}.bmp" "$work/b.bmp" ;;
+    esac
+    swaps=$((swaps + 1))
+
+    rss=$(rss_kib)
+    if [ -z "$rss_start" ] && [ $SECONDS -ge $warm_up ]; then
+        cp "$work/good.bmp" "$work/b.bmp"
+        sleep 1
+        rss_start=$(rss_kib)
+    fi
+    [ -n "$rss" ] && [ "$rss" -gt "$rss_peak" ] && rss_peak=$rss
+    if [ $SECONDS -ge $next_sample ]; then
+        rss_samples+=" ${rss:-?}"
+        next_sample=$((next_sample + 60))
+    fi
+done
+
+# Still answering: the About box opens and closes once more, then File -> exit.
+cp "$work/good.bmp" "$work/b.bmp"
+sleep 1
+rss_end=$(rss_kib)
+[ -n "$rss_end" ] && [ "$rss_end" -gt "$rss_peak" ] && rss_peak=$rss_end
+marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
+xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
+xdotool key alt+slash
+wait_for 20 count_is 2 || fail "the program stopped answering: no About box"
+xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
+xdotool key Escape
+wait_for 20 count_is 1 || fail "the program stopped answering: the About box stays"
+xdotool windowfocus --sync "$main" 2>/dev/null
+xdotool key alt+f
+wait_for 20 count_above 1 || fail "the File menu did not open at the end"
+xdotool key x
+wait_for 30 marovel_ended || fail "Marovel.exe did not end after File -> exit"
+rc=0
+wait "$marovel_pid" || rc=$?
+marovel_pid=
+
+say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
+say "resident memory: ${rss_start:-?} KiB after warm-up, ${rss_end:-?} KiB at the end, ${rss_peak} KiB at most"
+say "resident memory each minute (KiB):$rss_samples"
+say "exit code $rc"
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+[ -n "$rss_start" ] && [ -n "$rss_end" ] || fail "resident memory could not be read"
+# Flat: the pictures swapped in make the loader's memory come and go, so allow 16 MiB of
+# noise; a leak of one 1024 x 768 picture per frame would be gigabytes within a minute.
+[ $((rss_end - rss_start)) -lt 16384 ] || fail "resident memory grew by $((rss_end - rss_start)) KiB"
+say "passed"
