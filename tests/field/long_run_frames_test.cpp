@@ -36,6 +36,8 @@ uint32_t Landscape(int32_t x, int32_t y) {
                                  (((x ^ y) & 255) << 16));
 }
 
+constexpr int kRescatterEvery = 1000;
+
 class LongRunFramesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -57,6 +59,12 @@ class LongRunFramesTest : public ::testing::Test {
         int32_t gdiHighest = 0;
         for (int frame = 1; frame <= frames; ++frame) {
             FrameTick(window_.get());
+            // Scattered anew now and then, as reopening the settings does: left alone the
+            // shapes stretch without bound and a frame of large ellipses costs ten times one
+            // of fresh ones, which would stretch the full-length run to hours.
+            if (frame % kRescatterEvery == 0) {
+                g_shapeField.RequestScatter();
+            }
             if (frame % 50 == 0) {
                 TestWindow::PumpMessages();
             }
