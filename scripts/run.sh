@@ -131,22 +131,12 @@ fi
 
 # --- Recording on a virtual display ------------------------------------------------------
 
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; false on time-out.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-visible_windows() { xdotool search --onlyvisible --class Marovel.exe 2>/dev/null || true; }
-one_window() { [ "$(visible_windows | wc -l)" -eq 1 ]; }
+. "$root/scripts/x-windows.sh"
+one_window() { [ "$(window_count)" -eq 1 ]; }
 # Once the dialog has gone, the one window left is the main window.
-main_window() { [ "$(visible_windows | wc -l)" -eq 1 ] && visible_windows | grep -vx "$dialog"; }
+main_window() { one_window && visible_windows | grep -vx "$dialog"; }
 main_shown() { [ -n "$(main_window)" ]; }
-more_windows_than() { [ "$(visible_windows | wc -l)" -gt "$1" ]; }
-marovel_ended() { ! kill -0 "$marovel_pid" 2>/dev/null; }
+more_windows_than() { [ "$(window_count)" -gt "$1" ]; }
 
 (cd "$dir" && exec wine "$exe") </dev/null >"$log" 2>&1 &
 marovel_pid=$!

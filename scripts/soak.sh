@@ -82,19 +82,9 @@ cp "$work/good.bmp" "$work/b.bmp"
 backgrounds=(truncated_pixels header_only truncated_info_header huge_both_32 rle8_overrun
              most_negative_height noise_large png_file pixel_offset_past_end rle8_no_end)
 
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-visible_windows() { xdotool search --onlyvisible --class Marovel.exe 2>/dev/null || true; }
-window_count() { visible_windows | wc -l; }
+. "$root/scripts/x-windows.sh"
 count_is() { [ "$(window_count)" -eq "$1" ]; }
 count_above() { [ "$(window_count)" -gt "$1" ]; }
-marovel_ended() { ! kill -0 "$marovel_pid" 2>/dev/null; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$marovel_pid/status" 2>/dev/null; }
 # The one visible window that is not `$1`.
 other_window() { visible_windows | grep -vx "$1" | head -1; }
