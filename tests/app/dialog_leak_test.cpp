@@ -257,11 +257,21 @@ class DialogLeakTest : public ::testing::Test {
         ProcessMemory memory;
     };
     static Sample Measure() { return {GdiObjectCount(), SampleProcessMemory()}; }
-    static void Report(const char* what, int openings, const Sample& before, const Sample& after) {
-        std::printf("  %s x %d: GDI objects %d then %d; committed %llu KiB then %llu KiB\n", what,
-                    openings, before.gdi, after.gdi,
-                    static_cast<unsigned long long>(before.memory.committed / 1024),
-                    static_cast<unsigned long long>(after.memory.committed / 1024));
+    // A line every hundred openings on the error stream, for the long runs.
+    static void Progress(const char* what, int done, int openings, DWORD startedAt) {
+        if (done % 100 == 0 && done < openings) {
+            std::fprintf(stderr, "  %s: %d of %d in %lu s\n", what, done, openings,
+                         (GetTickCount() - startedAt) / 1000);
+        }
+    }
+    static void Report(const char* what, int openings, const Sample& before, const Sample& after,
+                       DWORD startedAt) {
+        std::printf(
+            "  %s x %d in %lu s: GDI objects %d then %d; committed %llu KiB then %llu "
+            "KiB\n",
+            what, openings, (GetTickCount() - startedAt) / 1000, before.gdi, after.gdi,
+            static_cast<unsigned long long>(before.memory.committed / 1024),
+            static_cast<unsigned long long>(after.memory.committed / 1024));
     }
 
     static inline PictureDirectory* picture_ = nullptr;
@@ -281,19 +291,23 @@ TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTh
 
     const Sample beforeAbout = Measure();
     ASSERT_GT(beforeAbout.gdi, 0) << "GDI objects cannot be counted here";
+    DWORD startedAt = GetTickCount();
     for (int i = 0; i < openings; ++i) {
         OpenAbout(i);
+        Progress("About box", i + 1, openings, startedAt);
     }
     WaitForFrames(3);
     const Sample afterAbout = Measure();
-    Report("About box", openings, beforeAbout, afterAbout);
+    Report("About box", openings, beforeAbout, afterAbout, startedAt);
+    startedAt = GetTickCount();
 
     for (int i = 0; i < openings; ++i) {
         ReopenSettings(i, i == openings - 1);
+        Progress("settings dialog", i + 1, openings, startedAt);
     }
     WaitForFrames(3);
     const Sample afterSettings = Measure();
-    Report("settings dialog", openings, afterAbout, afterSettings);
+    Report("settings dialog", openings, afterAbout, afterSettings, startedAt);
 
     EXPECT_EQ(afterAbout.gdi, beforeAbout.gdi);
     EXPECT_EQ(afterSettings.gdi, beforeAbout.gdi);
