@@ -83,8 +83,12 @@ class ModalStep {
             SetWindowsHookExA(WH_CALLWNDPROC, &ModalStep::IdleHook, nullptr, GetCurrentThreadId());
         EXPECT_NE(filterHook_, nullptr);
         EXPECT_NE(idleHook_, nullptr);
+        // A thread timer keeps a message going through every loop, so a waiting step is
+        // tried again, and given up in time, even when nothing else arrives.
+        watchdog_ = SetTimer(nullptr, 0, 100, &ModalStep::WatchdogTick);
     }
     ~ModalStep() {
+        KillTimer(nullptr, watchdog_);
         UnhookWindowsHookEx(filterHook_);
         UnhookWindowsHookEx(idleHook_);
         instance_ = nullptr;
@@ -103,7 +107,9 @@ class ModalStep {
   private:
     static constexpr DWORD kGiveUpMs = 20000;
 
-    // The visible dialog of this thread that is still taking input.
+    // The dialog of this thread that is taking input, shown or not yet shown: Wine shows a
+    // modal dialog only when its queue first runs empty, which at a timer period of 0 and
+    // slow frames can take a long time.
     static HWND OpenDialog() {
         HWND found = nullptr;
         EnumThreadWindows(
@@ -111,8 +117,7 @@ class ModalStep {
             [](HWND window, LPARAM param) -> BOOL {
                 char name[16] = {};
                 GetClassNameA(window, name, sizeof(name));
-                if (lstrcmpA(name, "#32770") == 0 && IsWindowVisible(window) &&
-                    IsWindowEnabled(window)) {
+                if (lstrcmpA(name, "#32770") == 0 && IsWindowEnabled(window)) {
                     *reinterpret_cast<HWND*>(param) = window;
                     return FALSE;
                 }
@@ -128,6 +133,11 @@ class ModalStep {
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
+    static void CALLBACK WatchdogTick(HWND, UINT, UINT_PTR, DWORD) {
+        if (instance_ && instance_->step_) {
+            instance_->OnMessage();
+        }
+    }
     static LRESULT CALLBACK IdleHook(int code, WPARAM wParam, LPARAM lParam) {
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && sent->message == WM_ENTERIDLE && instance_ && instance_->step_) {
@@ -138,13 +148,15 @@ class ModalStep {
 
     void OnMessage() {
         const HWND dialog = OpenDialog();
-        if (!dialog) {
-            return;
-        }
         if (GetTickCount() - armedAt_ > kGiveUpMs) {
             step_ = nullptr;
             ADD_FAILURE() << "gave up driving a dialog";
-            EndDialog(dialog, -1);
+            if (dialog) {
+                EndDialog(dialog, -1);
+            }
+            return;
+        }
+        if (!dialog) {
             return;
         }
         Step step = std::move(step_);
@@ -157,6 +169,7 @@ class ModalStep {
     static inline ModalStep* instance_ = nullptr;
     HHOOK filterHook_ = nullptr;
     HHOOK idleHook_ = nullptr;
+    UINT_PTR watchdog_ = 0;
     Step step_;
     DWORD armedAt_ = 0;
 };
@@ -264,14 +277,15 @@ class DialogLeakTest : public ::testing::Test {
                          (GetTickCount() - startedAt) / 1000);
         }
     }
-    static void Report(const char* what, int openings, const Sample& before, const Sample& after,
-                       DWORD startedAt) {
+    static void Report(const char* what, int openings, const Sample& start, const Sample& atHalf,
+                       const Sample& end, DWORD startedAt) {
         std::printf(
-            "  %s x %d in %lu s: GDI objects %d then %d; committed %llu KiB then %llu "
-            "KiB\n",
-            what, openings, (GetTickCount() - startedAt) / 1000, before.gdi, after.gdi,
-            static_cast<unsigned long long>(before.memory.committed / 1024),
-            static_cast<unsigned long long>(after.memory.committed / 1024));
+            "  %s x %d in %lu s: GDI objects %d, %d at half, %d at the end; committed "
+            "%llu KiB, %llu KiB, %llu KiB\n",
+            what, openings, (GetTickCount() - startedAt) / 1000, start.gdi, atHalf.gdi, end.gdi,
+            static_cast<unsigned long long>(start.memory.committed / 1024),
+            static_cast<unsigned long long>(atHalf.memory.committed / 1024),
+            static_cast<unsigned long long>(end.memory.committed / 1024));
     }
 
     static inline PictureDirectory* picture_ = nullptr;
@@ -280,39 +294,44 @@ class DialogLeakTest : public ::testing::Test {
 };
 
 TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTheyWere) {
-    CreateFastMainWindow();
+    ASSERT_NO_FATAL_FAILURE(CreateFastMainWindow());
     const int openings = Openings();
     const int warmUp = 10;
     for (int i = 0; i < warmUp; ++i) {
         OpenAbout(i);
         ReopenSettings(i, i == warmUp - 1);
+        ASSERT_FALSE(HasFailure()) << "stopped at opening " << i;
     }
     WaitForFrames(3);
 
-    const Sample beforeAbout = Measure();
-    ASSERT_GT(beforeAbout.gdi, 0) << "GDI objects cannot be counted here";
-    DWORD startedAt = GetTickCount();
-    for (int i = 0; i < openings; ++i) {
-        OpenAbout(i);
-        Progress("About box", i + 1, openings, startedAt);
-    }
-    WaitForFrames(3);
-    const Sample afterAbout = Measure();
-    Report("About box", openings, beforeAbout, afterAbout, startedAt);
-    startedAt = GetTickCount();
-
-    for (int i = 0; i < openings; ++i) {
-        ReopenSettings(i, i == openings - 1);
-        Progress("settings dialog", i + 1, openings, startedAt);
-    }
-    WaitForFrames(3);
-    const Sample afterSettings = Measure();
-    Report("settings dialog", openings, afterAbout, afterSettings, startedAt);
-
-    EXPECT_EQ(afterAbout.gdi, beforeAbout.gdi);
-    EXPECT_EQ(afterSettings.gdi, beforeAbout.gdi);
-    EXPECT_LT(CommittedGrowthKiB(beforeAbout.memory, afterAbout.memory), 1024);
-    EXPECT_LT(CommittedGrowthKiB(afterAbout.memory, afterSettings.memory), 1024);
+    // Each dialog in two halves. Wine makes a few GDI objects the first time some paths run
+    // (the About box first shown, some typed texts first met: six to twelve, once, whatever
+    // the number of openings), so a first half may add a handful; a second half must add
+    // none, and neither may add memory beyond noise.
+    auto inHalves = [&](const char* what, const std::function<void(int)>& open) {
+        const int half = openings / 2;
+        const Sample start = Measure();
+        ASSERT_GT(start.gdi, 0) << "GDI objects cannot be counted here";
+        const DWORD startedAt = GetTickCount();
+        Sample atHalf = {};
+        for (int i = 0; i < openings; ++i) {
+            open(i);
+            Progress(what, i + 1, openings, startedAt);
+            ASSERT_FALSE(HasFailure()) << what << ": stopped at opening " << i;
+            if (i + 1 == half) {
+                atHalf = Measure();
+            }
+        }
+        WaitForFrames(3);
+        const Sample end = Measure();
+        Report(what, openings, start, atHalf, end, startedAt);
+        EXPECT_LE(atHalf.gdi - start.gdi, 16) << what << ": more than Wine's objects of first use";
+        EXPECT_EQ(end.gdi, atHalf.gdi) << what;
+        EXPECT_LT(CommittedGrowthKiB(start.memory, end.memory), 1024) << what;
+        EXPECT_LT(CommittedGrowthKiB(atHalf.memory, end.memory), 512) << what;
+    };
+    inHalves("About box", [&](int i) { OpenAbout(i); });
+    inHalves("settings dialog", [&](int i) { ReopenSettings(i, i == openings - 1); });
     // Still animating, at the settings put back last.
     EXPECT_EQ(g_settings.density, 1000);
     EXPECT_EQ(g_settings.intervalMs, 0);
