@@ -70,7 +70,8 @@ echo "leak-check: hostile background corpus"
 run hostile_background "$build/win/tests/draw" \
     "$root/scripts/wine-run.sh" "$env_dir" ./hostile_background_test.exe
 echo "leak-check: $openings openings of the About box and of the settings dialog"
-run dialog_leak "$build/win/tests/app" env MAROVEL_DIALOG_OPENINGS="$openings" \
+# Bounded: this program has been seen never to return under Wine (docs/reliability.md).
+run dialog_leak "$build/win/tests/app" timeout 3600 env MAROVEL_DIALOG_OPENINGS="$openings" \
     "$root/scripts/wine-run.sh" "$env_dir" ./dialog_leak_test.exe
 echo "leak-check: $frames frames per kind at density 1000"
 run long_run_frames "$build/win/tests/field" env MAROVEL_LONG_RUN_FRAMES="$frames" \
