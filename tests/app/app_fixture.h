@@ -35,18 +35,5 @@ inline int TakeQuitCode() {
 
 // The main window of this thread, whether shown or not.
 inline HWND FindMainWindow() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            char name[100] = {};
-            GetClassNameA(window, name, sizeof(name));
-            if (lstrcmpA(name, g_className) == 0) {
-                *reinterpret_cast<HWND*>(param) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    return FindThreadWindow(g_className);
 }

@@ -19,7 +19,7 @@
 #include "field/shape_field.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
-#include "tests/dialogs/dialog_driver.h"  // PumpUntil
+#include "tests/dialogs/dialog_driver.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/env_count.h"
 #include "tests/support/gdi_count.h"
@@ -66,113 +66,29 @@ const KindChoice kKinds[] = {{IDC_KIND_LINE, ShapeKind::Line},
                              {IDC_KIND_ELLIPSE, ShapeKind::Ellipse},
                              {0, ShapeKind::None}};
 
-// Acts inside a dialog's modal loop on every message the loop handles (a message filter
-// hook) and whenever the loop runs empty (WM_ENTERIDLE, seen by a hook on sent messages).
-// The dialog driver of the dialog tests waits for the loop to run empty alone, which never
-// happens behind the About box here: at a timer period of 0 a frame of 1000 ellipses takes
-// longer than the 10 ms timer minimum, so a timer message is always waiting.
-class ModalStep {
-  public:
-    using Step = std::function<bool(HWND dialog)>;
+// When an opening is closed: as soon as the dialog takes input, or once it is on screen with
+// itself and every control painted. The first time a dialog is painted Wine makes GDI objects
+// it keeps for the process (brushes of system colours and the like), so the warm-up waits
+// for that and the measured openings start from where those objects exist.
+enum class Close { AtOnce, WhenPainted };
 
-    ModalStep() {
-        instance_ = this;
-        filterHook_ =
-            SetWindowsHookExA(WH_MSGFILTER, &ModalStep::FilterHook, nullptr, GetCurrentThreadId());
-        idleHook_ =
-            SetWindowsHookExA(WH_CALLWNDPROC, &ModalStep::IdleHook, nullptr, GetCurrentThreadId());
-        EXPECT_NE(filterHook_, nullptr);
-        EXPECT_NE(idleHook_, nullptr);
-        // A thread timer keeps a message going through every loop, so a waiting step is
-        // tried again, and given up in time, even when nothing else arrives.
-        watchdog_ = SetTimer(nullptr, 0, 100, &ModalStep::WatchdogTick);
+bool ShownAndPainted(HWND dialog) {
+    if (!IsWindowVisible(dialog) || GetUpdateRect(dialog, nullptr, FALSE)) {
+        return false;
     }
-    ~ModalStep() {
-        KillTimer(nullptr, watchdog_);
-        UnhookWindowsHookEx(filterHook_);
-        UnhookWindowsHookEx(idleHook_);
-        instance_ = nullptr;
-    }
-    ModalStep(const ModalStep&) = delete;
-    ModalStep& operator=(const ModalStep&) = delete;
-
-    // Runs `step` on the open dialog at every message of its loop until it returns true.
-    void Arm(Step step) {
-        step_ = std::move(step);
-        armedAt_ = GetTickCount();
-    }
-    void Disarm() { step_ = nullptr; }
-    bool armed() const { return static_cast<bool>(step_); }
-
-  private:
-    static constexpr DWORD kGiveUpMs = 20000;
-
-    // The dialog of this thread that is taking input, shown or not yet shown: Wine shows a
-    // modal dialog only when its queue first runs empty, which at a timer period of 0 and
-    // slow frames can take a long time.
-    static HWND OpenDialog() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM param) -> BOOL {
-                char name[16] = {};
-                GetClassNameA(window, name, sizeof(name));
-                if (lstrcmpA(name, "#32770") == 0 && IsWindowEnabled(window)) {
-                    *reinterpret_cast<HWND*>(param) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-    static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == MSGF_DIALOGBOX && instance_ && instance_->step_) {
-            instance_->OnMessage();
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static void CALLBACK WatchdogTick(HWND, UINT, UINT_PTR, DWORD) {
-        if (instance_ && instance_->step_) {
-            instance_->OnMessage();
-        }
-    }
-    static LRESULT CALLBACK IdleHook(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && sent->message == WM_ENTERIDLE && instance_ && instance_->step_) {
-            instance_->OnMessage();
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    void OnMessage() {
-        const HWND dialog = OpenDialog();
-        if (GetTickCount() - armedAt_ > kGiveUpMs) {
-            step_ = nullptr;
-            ADD_FAILURE() << "gave up driving a dialog";
-            if (dialog) {
-                EndDialog(dialog, -1);
+    bool painted = true;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM param) -> BOOL {
+            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+                *reinterpret_cast<bool*>(param) = false;
+                return FALSE;
             }
-            return;
-        }
-        if (!dialog) {
-            return;
-        }
-        Step step = std::move(step_);
-        step_ = nullptr;
-        if (!step(dialog) && !step_) {
-            step_ = std::move(step);
-        }
-    }
-
-    static inline ModalStep* instance_ = nullptr;
-    HHOOK filterHook_ = nullptr;
-    HHOOK idleHook_ = nullptr;
-    UINT_PTR watchdog_ = 0;
-    Step step_;
-    DWORD armedAt_ = 0;
-};
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
 
 class DialogLeakTest : public ::testing::Test {
   protected:
@@ -223,13 +139,16 @@ class DialogLeakTest : public ::testing::Test {
 
     // One opening of the About box from the Help menu's command, closed with OK or Esc; every
     // tenth one stays open until the animation has gone on behind it.
-    void OpenAbout(int i) {
+    void OpenAbout(int i, Close close = Close::AtOnce) {
         int32_t counterAtOpening = -1;
-        driver_.Arm([&, i](HWND dialog) {
+        driver_.Arm([&, i, close](HWND dialog) {
             if (counterAtOpening < 0) {
                 counterAtOpening = g_shapeField.tickCounter;
             }
             if (i % 10 == 0 && g_shapeField.tickCounter == counterAtOpening) {
+                return false;
+            }
+            if (close == Close::WhenPainted && !ShownAndPainted(dialog)) {
                 return false;
             }
             PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
@@ -237,16 +156,20 @@ class DialogLeakTest : public ::testing::Test {
         });
         EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0), 0);
         EXPECT_FALSE(driver_.armed()) << "opening " << i << " never went idle";
+        driver_.Disarm();
     }
 
     // One reopening of the settings from the File menu's command, with typed numbers at the
     // extremes, which the real dialog must store as the number rule says; the last one puts
     // density 1000 and speed 1000 back.
-    void ReopenSettings(int i, bool last) {
+    void ReopenSettings(int i, bool last, Close close = Close::AtOnce) {
         const Typed& density = kTyped[last ? 0 : i % kTypedCount];
         const Typed& speed = kTyped[last ? 0 : (i / kTypedCount) % kTypedCount];
         const ShapeKind kindBefore = g_settings.kind;
-        driver_.Arm([i, &density, &speed](HWND dialog) {
+        driver_.Arm([i, &density, &speed, close](HWND dialog) {
+            if (close == Close::WhenPainted && !ShownAndPainted(dialog)) {
+                return false;
+            }
             SetDlgItemTextA(dialog, IDC_DENSITY, density.text);
             SetDlgItemTextA(dialog, IDC_SPEED, speed.text);
             if (const int button = kKinds[i % 4].button) {
@@ -257,6 +180,7 @@ class DialogLeakTest : public ::testing::Test {
         });
         EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_SETTINGS, 0), 0);
         EXPECT_FALSE(driver_.armed()) << "reopening " << i << " never went idle";
+        driver_.Disarm();
         EXPECT_EQ(g_settings.density, density.density) << density.text;
         EXPECT_EQ(g_settings.intervalMs, speed.intervalMs) << speed.text;
         EXPECT_EQ(g_settings.kind, kKinds[i % 4].button ? kKinds[i % 4].kind : kindBefore);
@@ -290,7 +214,7 @@ class DialogLeakTest : public ::testing::Test {
 
     static inline PictureDirectory* picture_ = nullptr;
     HWND main_ = nullptr;
-    ModalStep driver_;
+    DialogDriver driver_{DialogDriver::Moments::EveryMessage};
 };
 
 TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTheyWere) {
@@ -298,17 +222,15 @@ TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTh
     const int openings = Openings();
     const int warmUp = 10;
     for (int i = 0; i < warmUp; ++i) {
-        OpenAbout(i);
-        ReopenSettings(i, i == warmUp - 1);
+        OpenAbout(i, Close::WhenPainted);
+        ReopenSettings(i, i == warmUp - 1, Close::WhenPainted);
         ASSERT_FALSE(HasFailure()) << "stopped at opening " << i;
     }
     WaitForFrames(3);
 
-    // Each dialog in two halves. Wine makes a few GDI objects the first time some paths run
-    // (the About box first shown, some typed texts first met: six to twelve, once, whatever
-    // the number of openings), so a first half may add a handful; a second half must add
-    // none, and neither may add memory beyond noise.
-    auto inHalves = [&](const char* what, const std::function<void(int)>& open) {
+    // Each dialog measured at the start, at half and at the end: all three the same, once the
+    // warm-up has let Wine make its objects of first use.
+    auto measured = [&](const char* what, const std::function<void(int)>& open) {
         const int half = openings / 2;
         const Sample start = Measure();
         ASSERT_GT(start.gdi, 0) << "GDI objects cannot be counted here";
@@ -325,13 +247,13 @@ TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTh
         WaitForFrames(3);
         const Sample end = Measure();
         Report(what, openings, start, atHalf, end, startedAt);
-        EXPECT_LE(atHalf.gdi - start.gdi, 16) << what << ": more than Wine's objects of first use";
-        EXPECT_EQ(end.gdi, atHalf.gdi) << what;
+        EXPECT_EQ(atHalf.gdi, start.gdi) << what;
+        EXPECT_EQ(end.gdi, start.gdi) << what;
         EXPECT_LT(CommittedGrowthKiB(start.memory, end.memory), 1024) << what;
         EXPECT_LT(CommittedGrowthKiB(atHalf.memory, end.memory), 512) << what;
     };
-    inHalves("About box", [&](int i) { OpenAbout(i); });
-    inHalves("settings dialog", [&](int i) { ReopenSettings(i, i == openings - 1); });
+    measured("About box", [&](int i) { OpenAbout(i); });
+    measured("settings dialog", [&](int i) { ReopenSettings(i, i == openings - 1); });
     // Still animating, at the settings put back last.
     EXPECT_EQ(g_settings.density, 1000);
     EXPECT_EQ(g_settings.intervalMs, 0);

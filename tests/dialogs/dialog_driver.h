@@ -3,6 +3,13 @@
 // dialog's owner; a thread hook on sent messages sees it and hands the dialog to the armed
 // step. A step returns true once it has done its work (usually after posting the command
 // that closes the dialog) and is then disarmed.
+//
+// Behind a busy window the loop may seldom run empty: at a timer period of 0 a frame of 1000
+// shapes can take longer than the timer's 10 ms minimum, so a timer message is nearly always
+// waiting. A driver made with Moments::EveryMessage also tries the step at every message the
+// loop handles (a message filter hook) and on a 100 ms thread timer, on whichever dialog of
+// the thread is taking input, shown or not yet (the platform shows a modal dialog only when
+// its queue first runs empty).
 #pragma once
 
 #include <windows.h>
@@ -12,17 +19,57 @@
 #include <functional>
 #include <string>
 
+// The first window of this thread, shown or not, of class `className` that `accept` (if
+// given) takes; null if there is none.
+inline HWND FindThreadWindow(const char* className, bool (*accept)(HWND) = nullptr) {
+    struct Search {
+        const char* className;
+        bool (*accept)(HWND);
+        HWND found;
+    } search = {className, accept, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(param);
+            char name[256] = {};
+            GetClassNameA(window, name, sizeof(name));
+            if (lstrcmpA(name, search->className) == 0 &&
+                (!search->accept || search->accept(window))) {
+                search->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class DialogDriver {
   public:
     using Step = std::function<bool(HWND dialog)>;
+    enum class Moments { Idle, EveryMessage };
 
-    DialogDriver() {
+    explicit DialogDriver(Moments moments = Moments::Idle) {
         instance_ = this;
         hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &DialogDriver::HookProc, nullptr,
                                   GetCurrentThreadId());
         EXPECT_NE(hook_, nullptr);
+        if (moments == Moments::EveryMessage) {
+            filterHook_ = SetWindowsHookExA(WH_MSGFILTER, &DialogDriver::FilterHook, nullptr,
+                                            GetCurrentThreadId());
+            EXPECT_NE(filterHook_, nullptr);
+            // Keeps a message going through every loop, so a waiting step is tried again,
+            // and given up in time, even when nothing else arrives.
+            watchdog_ = SetTimer(nullptr, 0, 100, &DialogDriver::WatchdogTick);
+        }
     }
     ~DialogDriver() {
+        if (watchdog_) {
+            KillTimer(nullptr, watchdog_);
+        }
+        if (filterHook_) {
+            UnhookWindowsHookEx(filterHook_);
+        }
         UnhookWindowsHookEx(hook_);
         instance_ = nullptr;
     }
@@ -64,25 +111,46 @@ class DialogDriver {
   private:
     // A step that never finishes would leave the test hanging in the dialog's loop; after
     // this long the dialog is ended with -1 and the test fails.
-    static constexpr DWORD kGiveUpMs = 15000;
+    static constexpr DWORD kGiveUpMs = 20000;
 
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && instance_ && sent->message == WM_ENTERIDLE &&
             sent->wParam == MSGF_DIALOGBOX) {
-            instance_->OnIdle(reinterpret_cast<HWND>(sent->lParam));
+            instance_->Try(reinterpret_cast<HWND>(sent->lParam));
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
+    static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == MSGF_DIALOGBOX && instance_) {
+            instance_->Try(InputDialog());
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK WatchdogTick(HWND, UINT, UINT_PTR, DWORD) {
+        if (instance_) {
+            instance_->Try(InputDialog());
+        }
+    }
 
-    void OnIdle(HWND dialog) {
+    // The dialog of this thread that is taking input, shown or not yet shown.
+    static HWND InputDialog() {
+        return FindThreadWindow("#32770", [](HWND window) { return IsWindowEnabled(window) != 0; });
+    }
+
+    void Try(HWND dialog) {
         if (!step_) {
             return;
         }
         if (GetTickCount() - armedAt_ > kGiveUpMs) {
             step_ = nullptr;
             ADD_FAILURE() << "gave up driving dialog " << WindowText(dialog);
-            EndDialog(dialog, -1);
+            if (dialog) {
+                EndDialog(dialog, -1);
+            }
+            return;
+        }
+        if (!dialog) {
             return;
         }
         // The step may arm the next one, so take it out before calling it.
@@ -95,11 +163,15 @@ class DialogDriver {
 
     static inline DialogDriver* instance_ = nullptr;
     HHOOK hook_ = nullptr;
+    HHOOK filterHook_ = nullptr;
+    UINT_PTR watchdog_ = 0;
     Step step_;
     DWORD armedAt_ = 0;
 };
 
-// Waits, pumping this thread's messages, until `done` holds or `timeoutMs` passes.
+// Waits, pumping this thread's messages, until `done` holds or `timeoutMs` passes. Both are
+// checked after every message: behind an animation whose frames take longer than its timer
+// period the queue never runs empty, so a pump that drains it before looking never returns.
 template <typename Condition>
 bool PumpUntil(Condition done, DWORD timeoutMs = 10000) {
     const DWORD start = GetTickCount();
@@ -107,17 +179,18 @@ bool PumpUntil(Condition done, DWORD timeoutMs = 10000) {
         if (GetTickCount() - start > timeoutMs) {
             return false;
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // Kept for the test to see: put back and stop pumping.
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return done();
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
         }
+        if (msg.message == WM_QUIT) {
+            // Kept for the test to see: put back and stop pumping.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return done();
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
     return true;
 }
