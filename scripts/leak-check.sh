@@ -70,7 +70,7 @@ echo "leak-check: hostile background corpus"
 run hostile_background "$build/win/tests/draw" \
     "$root/scripts/wine-run.sh" "$env_dir" ./hostile_background_test.exe
 echo "leak-check: $openings openings of the About box and of the settings dialog"
-# Bounded: this program has been seen never to return under Wine (docs/reliability.md).
+# Bounded, so that a dialog loop that never ends cannot hold the script for ever.
 run dialog_leak "$build/win/tests/app" timeout 3600 env MAROVEL_DIALOG_OPENINGS="$openings" \
     "$root/scripts/wine-run.sh" "$env_dir" ./dialog_leak_test.exe
 echo "leak-check: $frames frames per kind at density 1000"
