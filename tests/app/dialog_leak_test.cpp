@@ -68,11 +68,18 @@ const KindChoice kKinds[] = {{IDC_KIND_LINE, ShapeKind::Line},
 
 // When an opening is closed: as soon as the dialog takes input, or once it is on screen with
 // itself and every control painted. The first time a dialog is painted Wine makes GDI objects
-// it keeps for the process (brushes of system colours and the like), so the warm-up waits
-// for that and the measured openings start from where those objects exist.
+// it keeps for the process (brushes of system colours and the like), so the warm-up paints
+// each dialog and the measured openings start from where those objects exist.
 enum class Close { AtOnce, WhenPainted };
 
-bool ShownAndPainted(HWND dialog) {
+// Shows and paints the dialog now, as its loop would once the queue ran empty (behind frames
+// slower than the timer it may not run empty for a long time), and says whether it is on
+// screen with itself and every control painted.
+bool ShowAndPaint(HWND dialog) {
+    if (!IsWindowVisible(dialog)) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    }
+    UpdateWindow(dialog);
     if (!IsWindowVisible(dialog) || GetUpdateRect(dialog, nullptr, FALSE)) {
         return false;
     }
@@ -148,7 +155,7 @@ class DialogLeakTest : public ::testing::Test {
             if (i % 10 == 0 && g_shapeField.tickCounter == counterAtOpening) {
                 return false;
             }
-            if (close == Close::WhenPainted && !ShownAndPainted(dialog)) {
+            if (close == Close::WhenPainted && !ShowAndPaint(dialog)) {
                 return false;
             }
             PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
@@ -167,7 +174,7 @@ class DialogLeakTest : public ::testing::Test {
         const Typed& speed = kTyped[last ? 0 : (i / kTypedCount) % kTypedCount];
         const ShapeKind kindBefore = g_settings.kind;
         driver_.Arm([i, &density, &speed, close](HWND dialog) {
-            if (close == Close::WhenPainted && !ShownAndPainted(dialog)) {
+            if (close == Close::WhenPainted && !ShowAndPaint(dialog)) {
                 return false;
             }
             SetDlgItemTextA(dialog, IDC_DENSITY, density.text);
