@@ -76,12 +76,13 @@ class DialogDriver {
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
 
-    // Runs `step` at every idle moment of whatever dialog is open until it returns true.
+    // Runs `step` at every moment the driver acts (see Moments) on whatever dialog is open,
+    // until it returns true.
     void Arm(Step step) {
         step_ = std::move(step);
         armedAt_ = GetTickCount();
     }
-    // Runs `step` once, at the first idle moment of the next dialog.
+    // Runs `step` once, at the first such moment of the next dialog.
     void Once(std::function<void(HWND dialog)> step) {
         Arm([step](HWND dialog) {
             step(dialog);
@@ -122,13 +123,13 @@ class DialogDriver {
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == MSGF_DIALOGBOX && instance_) {
+        if (code == MSGF_DIALOGBOX && instance_ && instance_->armed()) {
             instance_->Try(InputDialog());
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     static void CALLBACK WatchdogTick(HWND, UINT, UINT_PTR, DWORD) {
-        if (instance_) {
+        if (instance_ && instance_->armed()) {
             instance_->Try(InputDialog());
         }
     }
