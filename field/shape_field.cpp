@@ -8,9 +8,31 @@ namespace {
 
 constexpr int32_t kWindTurnAfter = 50;
 
+// Scatter: a shape's top-left corner lands anywhere on the background picture, its size
+// adds up to 99 pixels each way, and its colour components and pen width are drawn below
+// these bounds.
+constexpr int kScatterSpanX = 1024;
+constexpr int kScatterSpanY = 768;
+constexpr int kScatterSizeSpan = 100;
+constexpr int kColourSpan = 255;
+constexpr int kPenWidthSpan = 10;
+
+// Drift: each side edge moves 1 to 20 pixels with the wind; top and bottom jitter by -4 to +4.
+constexpr int kWindStepSpan = 20;
+constexpr int kJitterSpan = 9;
+constexpr int kJitterOffset = 4;
+
 // Edges drift without bound for as long as the program runs; wrap instead of overflowing.
 int32_t WrapAdd(int32_t value, int32_t delta) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
+}
+
+int32_t WindStep() {
+    return g_random.Next() % kWindStepSpan + 1;
+}
+
+int32_t Jitter() {
+    return g_random.Next() % kJitterSpan - kJitterOffset;
 }
 
 }  // namespace
@@ -50,14 +72,14 @@ void ShapeField::Scatter(int density) {
     for (int i = 0; i < count; ++i) {
         // Each assignment is one draw; the order of the draws fixes the picture.
         Rect& b = bounds[i];
-        b.left = g_random.Next() % 1024;
-        b.right = b.left + g_random.Next() % 100;
-        b.top = g_random.Next() % 768;
-        b.bottom = b.top + g_random.Next() % 100;
-        red[i] = g_random.Next() % 255;
-        green[i] = g_random.Next() % 255;
-        blue[i] = g_random.Next() % 255;
-        penWidth[i] = g_random.Next() % 10;
+        b.left = g_random.Next() % kScatterSpanX;
+        b.right = b.left + g_random.Next() % kScatterSizeSpan;
+        b.top = g_random.Next() % kScatterSpanY;
+        b.bottom = b.top + g_random.Next() % kScatterSizeSpan;
+        red[i] = g_random.Next() % kColourSpan;
+        green[i] = g_random.Next() % kColourSpan;
+        blue[i] = g_random.Next() % kColourSpan;
+        penWidth[i] = g_random.Next() % kPenWidthSpan;
     }
     phase = WindPhase::DriftRight;
 }
@@ -67,10 +89,10 @@ void ShapeField::Drift(int density) {
     const int32_t direction = phase == WindPhase::DriftRight ? 1 : -1;
     for (int i = 0; i < count; ++i) {
         Rect& b = bounds[i];
-        b.left = WrapAdd(b.left, direction * (g_random.Next() % 20 + 1));
-        b.right = WrapAdd(b.right, direction * (g_random.Next() % 20 + 1));
-        b.top = WrapAdd(b.top, g_random.Next() % 9 - 4);
-        b.bottom = WrapAdd(b.bottom, g_random.Next() % 9 - 4);
+        b.left = WrapAdd(b.left, direction * WindStep());
+        b.right = WrapAdd(b.right, direction * WindStep());
+        b.top = WrapAdd(b.top, Jitter());
+        b.bottom = WrapAdd(b.bottom, Jitter());
     }
 }
 
