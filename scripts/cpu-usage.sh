@@ -1,49 +1,127 @@
 #!/usr/bin/env bash
-# Measures how much processor time the real Marovel.exe takes while it animates under Wine:
-# once at the settings dialog's defaults (density 10, speed 900, rectangles) and once at
-# density 1000 with speed 990 (rectangles). For each run it prints, as a percentage of one
-# core over the measured interval (utime + stime from /proc/<pid>/stat):
-#   - the Marovel.exe process itself (its Linux process; Wine runs the program's code and GDI
-#     in it),
-#   - the wineserver of the private prefix (it serves only this program during the run),
-#   - the other Wine processes of that prefix (explorer.exe, services and the like),
-#   - the private Xvfb that shows the window (the X side of every repaint).
-#
-#   scripts/cpu-usage.sh [SECONDS]              build, then measure; default 30 s per run
-#   scripts/cpu-usage.sh --no-build [SECONDS]   measure what is built
-#
-# Uses its own Wine prefix and Xvfb in
-# $MAROVEL_BUILD_DIR/win/cpu-env and ends everything it started before it exits. The
-# background picture is the frame benchmark's 1024 x 768 24-bit "b.bmp", written into a
-# temporary working directory.
+# Measures how much processor time the real Marovel.exe takes while it animates under Wine,
+# and, over the same interval at the defaults, what the peer greynetic (random rectangles,
+# from Debian's xscreensaver-data-extra) takes on an X server of its own: the program is meant
+# to be left running, so it should cost less than a comparable hack. `--help` says how to run
+# it; bench/README.md holds the figures and how they were read.
 set -euo pipefail
+
+usage() {
+    cat <<'EOF'
+usage: scripts/cpu-usage.sh [--no-build] [SECONDS]
+
+Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
+over SECONDS each (default 30), in two intervals:
+  1. Marovel.exe at the settings dialog's defaults (density 10, speed 900, rectangles) and,
+     started before it and measured over the very same interval, greynetic at its own
+     defaults in a 1024 x 768 window on an Xvfb of its own;
+  2. Marovel.exe alone at density 1000, speed 990, rectangles.
+Totals: for Marovel, Marovel.exe + the prefix's wineserver + any other Wine process of the
+prefix + its Xvfb; for greynetic, greynetic + its Xvfb. Both X servers are 1280x1024x24.
+
+  --no-build   measure what is built (otherwise install what is missing and build first)
+  -h, --help   show this text
+
+Installs xscreensaver-data-extra (greynetic) with apt-get when it is missing, even with
+--no-build. Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/cpu-env
+(default ./build), one run at a time, and ends everything it started before it exits.
+Marovel's background is the frame benchmark's 1024 x 768 24-bit "b.bmp", written into a
+temporary directory.
+EOF
+}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MAROVEL_BUILD_DIR:-$root/build}
 build_first=yes
-if [ "${1:-}" = --no-build ]; then
-    build_first=
+seconds=30
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-build) build_first= ;;
+    -h | --help) usage; exit 0 ;;
+    '' | *[!0-9]* | 0) usage >&2; exit 2 ;;
+    *) seconds=$1 ;;
+    esac
     shift
-fi
-seconds=${1:-30}
+done
 exe=$build/win/app/Marovel.exe
 driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
+peer_package=xscreensaver-data-extra
 
+# The peer is needed only here, so it is installed here and not by install-deps.sh.
+install_peer() {
+    dpkg-query -W -f='${Status}' "$peer_package" 2>/dev/null | grep -q 'install ok installed' &&
+        return 0
+    echo "cpu-usage: installing $peer_package (greynetic, measured beside Marovel)"
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "$peer_package" >/dev/null
+}
+
+mkdir -p "$build"
 if [ -n "$build_first" ]; then
-    mkdir -p "$build"
     "$root/scripts/install-deps.sh"
     "$root/scripts/build.sh" >"$build/cpu-usage-build.log" 2>&1 ||
         { tail -30 "$build/cpu-usage-build.log"; exit 1; }
 fi
+install_peer
+peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
+if [ ! -x "$peer" ]; then
+    echo "cpu-usage: $peer_package holds no greynetic program" >&2
+    exit 1
+fi
+
+# greynetic on an Xvfb like Marovel's; -displayfd lets the server take a free display itself
+# and say which once it accepts clients.
+start_peer() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/peer-display" \
+        </dev/null >"$env_dir/logs/peer-xvfb.log" 2>&1 &
+    peer_xvfb_pid=$!
+    for _ in $(seq 1 300); do
+        [ -s "$work/peer-display" ] && break
+        kill -0 "$peer_xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$work/peer-display" ]; then
+        echo "cpu-usage: could not start an Xvfb for greynetic" >&2
+        exit 1
+    fi
+    DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry 1024x768 \
+        </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
+    peer_pid=$!
+}
+
+# Ends greynetic and its Xvfb and reaps them: both are children of this script.
+stop_peer() {
+    local p
+    for p in $peer_pid $peer_xvfb_pid; do
+        kill "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    peer_pid=
+    peer_xvfb_pid=
+}
+
+# Two runs on one build would share the prefix and stop each other's programs.
+mkdir -p "$env_dir"
+exec 9>"$env_dir.lock"
+if ! flock -n 9; then
+    echo "cpu-usage: another cpu-usage.sh is measuring with $env_dir" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 marovel_pid=
+peer_pid=
+peer_xvfb_pid=
 cleanup() {
     if [ -n "$marovel_pid" ]; then
         kill "$marovel_pid" 2>/dev/null || true
     fi
+    stop_peer
     "$root/scripts/wine-env.sh" stop "$env_dir" >/dev/null 2>&1 || true
     rm -rf "$work"
 }
@@ -78,69 +156,125 @@ comm() {
     { cat "/proc/$1/comm"; } 2>/dev/null || echo gone
 }
 
-# Sum of ticks per group over the processes in $pids: marovel, wineserver, other, xvfb.
+# Ticks per group, read in one go: Marovel.exe, wineserver, other Wine, Marovel's Xvfb,
+# greynetic, greynetic's Xvfb (the last two 0 when the peer is not running).
 sample() {
-    local m=0 s=0 o=0 x=0 p c
+    local m=0 s=0 o=0 x g=0 gx=0 p
     for p in $pids; do
-        [ "$p" = "$xvfb_pid" ] && continue  # counted on its own below
-        c=$(comm "$p")
-        case $c in
+        [ "$p" = "$xvfb_pid" ] && continue  # counted on its own
+        case $(comm "$p") in
         Marovel.exe) m=$((m + $(ticks "$p"))) ;;
         wineserver*) s=$((s + $(ticks "$p"))) ;;
         *) o=$((o + $(ticks "$p"))) ;;
         esac
     done
-    if [ -n "$xvfb_pid" ]; then
-        x=$(ticks "$xvfb_pid")
+    x=$(ticks "$xvfb_pid")
+    if [ -n "$peer_pid" ]; then
+        g=$(ticks "$peer_pid")
+        gx=$(ticks "$peer_xvfb_pid")
     fi
-    echo "$m $s $o $x"
+    echo "$m $s $o $x $g $gx"
 }
 
 percent() {  # ticks seconds
     awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
 }
 
-measure() {  # density speed kind
-    local density=$1 speed=$2 kind=$3 p before after t0 t1 elapsed
+load() {
+    cut -d ' ' -f 1 /proc/loadavg
+}
+
+start_marovel() {  # density speed kind
     (
         cd "$work"
         export WINEPREFIX=$prefix WINEDEBUG=-all DISPLAY=$(cat "$env_dir/display")
         export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
         exec setsid wine "$exe" </dev/null >"$env_dir/logs/marovel.log" 2>&1
     ) &
-    "$root/scripts/wine-run.sh" "$env_dir" "$driver" "$density" "$speed" "$kind" 60 >/dev/null
-    marovel_pid=
+    if ! "$root/scripts/wine-run.sh" "$env_dir" "$driver" "$1" "$2" "$3" 60 \
+        >"$env_dir/logs/driver.log" 2>&1; then
+        echo "cpu-usage: the settings could not be given:" >&2
+        cat "$env_dir/logs/driver.log" "$env_dir/logs/marovel.log" >&2
+        exit 1
+    fi
+    local p running=
     for p in $(prefix_pids); do
+        running+=" $(comm "$p")"
         if [ "$(comm "$p")" = Marovel.exe ]; then
             marovel_pid=$p
         fi
     done
     if [ -z "$marovel_pid" ]; then
-        echo "cpu-usage: Marovel.exe is not running" >&2
+        echo "cpu-usage: Marovel.exe is not running; the prefix runs:$running" >&2
+        cat "$env_dir/logs/marovel.log" >&2
         exit 1
     fi
+}
+
+stop_marovel() {
+    kill "$marovel_pid"
+    while kill -0 "$marovel_pid" 2>/dev/null; do sleep 0.1; done
+    marovel_pid=
+}
+
+# One table row: program, settings, seconds, load, then the ticks of the program, wineserver,
+# other Wine and the X server ('-' where a program has none); the total sums the numbers.
+row() {
+    local program=$1 settings=$2 elapsed=$3 load=$4 cells="" total=0 t
+    shift 4
+    for t in "$@"; do
+        if [ "$t" = - ]; then
+            cells+=" - |"
+        else
+            cells+=" $(percent "$t" "$elapsed") |"
+            total=$((total + t))
+        fi
+    done
+    last_total=$(percent "$total" "$elapsed")
+    printf '| %s | %s | %.1f | %s |%s **%s** |\n' "$program" "$settings" "$elapsed" "$load" \
+        "$cells" "$last_total"
+}
+
+measure() {  # density speed kind [peer]
+    local density=$1 speed=$2 kind=$3 with_peer=${4:-} before after t0 t1 elapsed load0
+    if [ -n "$with_peer" ]; then
+        start_peer
+    fi
+    start_marovel "$density" "$speed" "$kind"
     sleep 2  # let the first frames (the picture's first load) pass
+    if [ -n "$with_peer" ] && ! kill -0 "$peer_pid" 2>/dev/null; then
+        echo "cpu-usage: greynetic did not keep running; see $env_dir/logs/greynetic.log" >&2
+        exit 1
+    fi
     pids=$(prefix_pids)
+    load0=$(load)
     before=$(sample)
     t0=$(date +%s.%N)
     sleep "$seconds"
     after=$(sample)
     t1=$(date +%s.%N)
-    kill "$marovel_pid"
-    while kill -0 "$marovel_pid" 2>/dev/null; do sleep 0.1; done
-    marovel_pid=
+    stop_marovel
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
-    read -r m0 s0 o0 x0 <<<"$before"
-    read -r m1 s1 o1 x1 <<<"$after"
-    printf '| %s | %s | %s | %.1f | %s | %s | %s | %s | %s |\n' "$density" "$speed" "$kind" \
-        "$elapsed" "$(percent $((m1 - m0)) "$elapsed")" "$(percent $((s1 - s0)) "$elapsed")" \
-        "$(percent $((o1 - o0)) "$elapsed")" "$(percent $((x1 - x0)) "$elapsed")" \
-        "$(percent $((m1 - m0 + s1 - s0 + o1 - o0 + x1 - x0)) "$elapsed")"
+    read -r m0 s0 o0 x0 g0 gx0 <<<"$before"
+    read -r m1 s1 o1 x1 g1 gx1 <<<"$after"
+    row Marovel.exe "density $density, speed $speed, $kind" "$elapsed" "$load0–$(load)" \
+        $((m1 - m0)) $((s1 - s0)) $((o1 - o0)) $((x1 - x0))
+    if [ -n "$with_peer" ]; then
+        marovel_total=$last_total
+        row greynetic "its defaults, 1024 x 768 window" "$elapsed" "same" \
+            $((g1 - g0)) - - $((gx1 - gx0))
+        peer_total=$last_total
+        stop_peer
+    fi
 }
 
-echo "CPU use in % of one core ($(nproc) cores, $(wine --version 2>/dev/null), Xvfb)"
+echo "CPU use in % of one core ($(nproc) cores, $(wine --version 2>/dev/null)," \
+    "greynetic $(dpkg-query -W -f='${Version}' "$peer_package"), Xvfb 1280x1024x24)"
 echo
-echo "| density | speed | kind | seconds | Marovel.exe | wineserver | other Wine | Xvfb | total |"
-echo "|---:|---:|---|---:|---:|---:|---:|---:|---:|"
-measure 10 900 rectangle
+echo "| program | settings | seconds | load (1 min) | program | wineserver | other Wine | X server | total |"
+echo "|---|---|---:|---|---:|---:|---:|---:|---:|"
+measure 10 900 rectangle peer
 measure 1000 990 rectangle
+echo
+echo "At the defaults, over the same interval: Marovel $marovel_total %," \
+    "greynetic $peer_total % of one core in total."
