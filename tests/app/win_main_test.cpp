@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 

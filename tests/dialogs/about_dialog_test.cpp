@@ -6,7 +6,7 @@
 
 #include "draw/draw_surface.h"
 #include "res/resource.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

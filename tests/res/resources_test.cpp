@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/marovel_process.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ class ResourcesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // Mapped as an image for reading resources only: nothing of it runs.
-        module_ = LoadLibraryExA(MAROVEL_EXE, nullptr,
+        module_ = LoadLibraryExA(MarovelExePath().c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     static void TearDownTestSuite() { FreeLibrary(module_); }
 
-    void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot load " << MAROVEL_EXE; }
+    void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot load " << MarovelExePath(); }
 
     // The raw bytes of a Japanese resource, empty if there is none.
     static std::vector<uint8_t> Bytes(LPCSTR type, int id) {
@@ -66,6 +67,15 @@ class ResourcesTest : public ::testing::Test {
         const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module_, found)));
         return std::vector<uint8_t>(data, data + SizeofResource(module_, found));
     }
+
+    // One entry of an icon group: an image's size and the RT_ICON resource that holds it.
+    struct GroupImage {
+        int size;
+        int image;
+    };
+
+    // The images an icon group lists, each checked as a square 16-colour image.
+    static std::vector<GroupImage> IconGroup(int id);
 
     static inline HMODULE module_ = nullptr;
 };
@@ -115,6 +125,28 @@ class Reader {
     size_t pos_ = 0;
     bool overrun_ = false;
 };
+
+std::vector<ResourcesTest::GroupImage> ResourcesTest::IconGroup(int id) {
+    std::vector<GroupImage> images;
+    Reader r(Bytes(RT_GROUP_ICON, id));
+    EXPECT_EQ(r.Word(), 0);  // reserved
+    EXPECT_EQ(r.Word(), 1);  // icons
+    const int count = r.Word();
+    for (int i = 0; i < count; ++i) {
+        const uint16_t widthHeight = r.Word();
+        const uint16_t coloursReserved = r.Word();
+        EXPECT_EQ(r.Word(), 1);  // planes
+        EXPECT_EQ(r.Word(), 4);  // bits per pixel
+        r.Dword();               // bytes
+        const int image = r.Word();
+        EXPECT_EQ(widthHeight & 0xFF, widthHeight >> 8) << "square image";
+        EXPECT_EQ(coloursReserved, 16);
+        images.push_back({widthHeight & 0xFF, image});
+    }
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_FALSE(r.overrun());
+    return images;
+}
 
 TEST_F(ResourcesTest, StringTableHoldsTheTitleAndTheClassNameAndNothingElse) {
     wchar_t text[100] = {};
@@ -441,24 +473,11 @@ bool TopAndLeftEdgesAre(const IconImage& image, int colour) {
 
 TEST_F(ResourcesTest, IconsAreSixteenColourImagesOfTheGivenSizesAndPictures) {
     // Each group lists its images; each image is an RT_ICON resource of its own.
-    auto group = [&](int id) {
+    auto group = [](int id) {
         std::map<int, int> images;  // size -> RT_ICON id
-        Reader r(Bytes(RT_GROUP_ICON, id));
-        EXPECT_EQ(r.Word(), 0);  // reserved
-        EXPECT_EQ(r.Word(), 1);  // icons
-        const int count = r.Word();
-        for (int i = 0; i < count; ++i) {
-            const uint16_t widthHeight = r.Word();
-            const uint16_t coloursReserved = r.Word();
-            EXPECT_EQ(r.Word(), 1);  // planes
-            EXPECT_EQ(r.Word(), 4);  // bits per pixel
-            r.Dword();               // bytes
-            const int image = r.Word();
-            EXPECT_EQ(widthHeight & 0xFF, widthHeight >> 8) << "square image";
-            EXPECT_EQ(coloursReserved, 16);
-            images[widthHeight & 0xFF] = image;
+        for (const GroupImage& entry : IconGroup(id)) {
+            images[entry.size] = entry.image;
         }
-        EXPECT_TRUE(r.AtEnd());
         return images;
     };
     const std::map<int, int> main = group(IDI_MAIN);
@@ -530,16 +549,8 @@ TEST_F(ResourcesTest, EveryResourceIsJapaneseAndThereIsNoOther) {
     // The icon images are named by the groups; read their names from there.
     std::set<int> images;
     for (int groupId : {IDI_MAIN, IDI_MAIN_SMALL}) {
-        Reader r(Bytes(RT_GROUP_ICON, groupId));
-        r.Word();
-        r.Word();
-        for (int n = r.Word(); n > 0; --n) {
-            r.Word();
-            r.Word();
-            r.Word();
-            r.Word();
-            r.Dword();
-            images.insert(r.Word());
+        for (const GroupImage& entry : IconGroup(groupId)) {
+            images.insert(entry.image);
         }
     }
     ASSERT_EQ(images.size(), 3u);

@@ -19,30 +19,7 @@
 #include <functional>
 #include <string>
 
-// The first window of this thread, shown or not, of class `className` that `accept` (if
-// given) takes; null if there is none.
-inline HWND FindThreadWindow(const char* className, bool (*accept)(HWND) = nullptr) {
-    struct Search {
-        const char* className;
-        bool (*accept)(HWND);
-        HWND found;
-    } search = {className, accept, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(param);
-            char name[256] = {};
-            GetClassNameA(window, name, sizeof(name));
-            if (lstrcmpA(name, search->className) == 0 &&
-                (!search->accept || search->accept(window))) {
-                search->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+#include "tests/support/window_helpers.h"
 
 class DialogDriver {
   public:
@@ -100,12 +77,6 @@ class DialogDriver {
     void Disarm() { step_ = nullptr; }
     bool armed() const { return static_cast<bool>(step_); }
 
-    static std::string WindowText(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof(text));
-        return text;
-    }
-
     // The dialog's owner, the window it was opened for.
     static HWND Owner(HWND dialog) { return GetWindow(dialog, GW_OWNER); }
 
@@ -136,7 +107,10 @@ class DialogDriver {
 
     // The dialog of this thread that is taking input, shown or not yet shown.
     static HWND InputDialog() {
-        return FindThreadWindow("#32770", [](HWND window) { return IsWindowEnabled(window) != 0; });
+        return FindFirstWindow(
+            {.threadId = GetCurrentThreadId(), .className = "#32770", .accept = [](HWND window) {
+                 return IsWindowEnabled(window) != 0;
+             }});
     }
 
     void Try(HWND dialog) {
