@@ -32,19 +32,9 @@ struct Opening {
 
 class SettingsDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // The owner receives WM_ENTERIDLE, which is how the driver gets its turn.
-        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(owner_, nullptr);
-        g_settings = {-5, -5, ShapeKind::None};
-    }
-    void TearDown() override { DestroyWindow(owner_); }
+    void SetUp() override { g_settings = {-5, -5, ShapeKind::None}; }
 
-    INT_PTR Open() {
-        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), owner_,
-                               SettingsDlgProc, 0);
-    }
+    INT_PTR Open() { return owner_.Open(IDD_SETTINGS, SettingsDlgProc); }
 
     // Opens the dialog, notes what it shows, fills it as `run` says and ends it.
     INT_PTR Run(const SettingsRun& run, Opening* seen = nullptr) {
@@ -65,14 +55,7 @@ class SettingsDialogTest : public ::testing::Test {
         return result;
     }
 
-    // The dialog made modeless and never shown: as real as the modal one for what the
-    // procedure does, and quick to make and destroy any number of times.
-    HWND CreateHidden() {
-        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS),
-                                         owner_, SettingsDlgProc, 0);
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
+    HWND CreateHidden() { return owner_.CreateHidden(IDD_SETTINGS, SettingsDlgProc); }
 
     // Fills a hidden dialog as `run` says and sends it the command that ends it.
     void Apply(const SettingsRun& run) {
@@ -82,7 +65,7 @@ class SettingsDialogTest : public ::testing::Test {
         DestroyWindow(dialog);
     }
 
-    HWND owner_ = nullptr;
+    DialogOwner owner_;
     DialogDriver driver_;
 };
 
@@ -109,30 +92,19 @@ TEST_F(SettingsDialogTest, InitDialogResetsTheTextsAndAsksThePlatformToSetFocus)
 
 // Every way out of the dialog applies the fields and ends it with IDOK or IDCANCEL.
 TEST_F(SettingsDialogTest, EveryWayOutAppliesTheFieldsAndEndsWithItsId) {
-    struct Way {
-        const char* name;
-        UINT message;
-        WPARAM wParam;
-        bool toField;  // sent to the density field rather than to the dialog
-        INT_PTR result;
-    };
-    const Way ways[] = {
-        {"IDOK command", WM_COMMAND, IDOK, false, IDOK},
-        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), false,
+    const WayOut ways[] = {
+        {"IDOK command", WM_COMMAND, IDOK, 0, IDOK},
+        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0,
          IDCANCEL},
-        {"Enter in the density field", WM_KEYDOWN, VK_RETURN, true, IDOK},
-        {"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, true, IDCANCEL},
-        {"close box", WM_SYSCOMMAND, SC_CLOSE, false, IDCANCEL},
+        {"Enter in the density field", WM_KEYDOWN, VK_RETURN, IDC_DENSITY, IDOK},
+        {"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, IDC_DENSITY, IDCANCEL},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL},
     };
-    for (const Way& way : ways) {
+    for (const WayOut& way : ways) {
         g_settings = {-5, -5, ShapeKind::None};
         driver_.Once([&](HWND dialog) {
             FillSettings(dialog, {"42", "950", {IDC_KIND_ELLIPSE}});
-            HWND target = way.toField ? GetDlgItem(dialog, IDC_DENSITY) : dialog;
-            if (way.toField) {
-                SetFocus(target);
-            }
-            PostMessageA(target, way.message, way.wParam, 0);
+            way.Take(dialog);
         });
         EXPECT_EQ(Open(), way.result) << way.name;
         EXPECT_EQ(g_settings.density, 42) << way.name;

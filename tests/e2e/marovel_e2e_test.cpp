@@ -49,17 +49,8 @@ std::wstring Wide(const std::string& ascii) {
 }
 
 const char* LeaveName(Leave leave) {
-    switch (leave) {
-        case Leave::GoButton:
-            return "GoButton";
-        case Leave::Enter:
-            return "Enter";
-        case Leave::Escape:
-            return "Escape";
-        case Leave::CloseBox:
-            return "CloseBox";
-    }
-    return "?";
+    constexpr const char* kNames[] = {"GoButton", "Enter", "Escape", "CloseBox"};
+    return kNames[static_cast<int>(leave)];
 }
 
 ShapeKind KindOf(int kindButton) {

@@ -249,6 +249,25 @@ TEST_F(ResourcesTest, AcceleratorsAreAltQuestionMarkAndAltSlashAsCharacters) {
     EXPECT_FALSE(raw.overrun());
 }
 
+// Where a template puts a dialog or a control, in dialog units.
+struct Box {
+    int x = 0, y = 0, cx = 0, cy = 0;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x << ", " << b.y << ") " << b.cx << " x " << b.cy;
+}
+
+Box ReadBox(Reader& r) {
+    Box b;
+    b.x = r.Short();
+    b.y = r.Short();
+    b.cx = r.Short();
+    b.cy = r.Short();
+    return b;
+}
+
 // A standard dialog template: header, then each control aligned to four bytes.
 struct Control {
     NameOrId className;
@@ -256,13 +275,13 @@ struct Control {
     NameOrId text;
     uint32_t style;
     uint32_t exStyle;
-    int x, y, cx, cy;
+    Box box;
 };
 
 struct Dialog {
     uint32_t style = 0;
     uint32_t exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;
+    Box box = {};
     NameOrId menu = {};
     NameOrId className = {};
     std::u16string caption = {};
@@ -277,10 +296,7 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
     d.style = r.Dword();
     d.exStyle = r.Dword();
     const int count = r.Word();
-    d.x = r.Short();
-    d.y = r.Short();
-    d.cx = r.Short();
-    d.cy = r.Short();
+    d.box = ReadBox(r);
     d.menu = r.NameOrOrdinal();
     d.className = r.NameOrOrdinal();
     d.caption = r.String();
@@ -293,10 +309,7 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
         Control c{};
         c.style = r.Dword();
         c.exStyle = r.Dword();
-        c.x = r.Short();
-        c.y = r.Short();
-        c.cx = r.Short();
-        c.cy = r.Short();
+        c.box = ReadBox(r);
         c.id = r.Word();
         c.className = r.NameOrOrdinal();
         c.text = r.NameOrOrdinal();
@@ -317,10 +330,7 @@ constexpr int kStatic = 0x82;
 void ExpectDialog(const Dialog& found, const Dialog& expected) {
     EXPECT_EQ(found.style, expected.style);
     EXPECT_EQ(found.exStyle, 0u);
-    EXPECT_EQ(found.x, expected.x);
-    EXPECT_EQ(found.y, expected.y);
-    EXPECT_EQ(found.cx, expected.cx);
-    EXPECT_EQ(found.cy, expected.cy);
+    EXPECT_EQ(found.box, expected.box);
     EXPECT_EQ(found.menu, Name(u""));       // no menu
     EXPECT_EQ(found.className, Name(u""));  // the platform's dialog class
     EXPECT_EQ(found.caption, expected.caption);
@@ -336,10 +346,7 @@ void ExpectDialog(const Dialog& found, const Dialog& expected) {
         EXPECT_EQ(f.text, e.text);
         EXPECT_EQ(f.style, e.style);
         EXPECT_EQ(f.exStyle, 0u);
-        EXPECT_EQ(f.x, e.x);
-        EXPECT_EQ(f.y, e.y);
-        EXPECT_EQ(f.cx, e.cx);
-        EXPECT_EQ(f.cy, e.cy);
+        EXPECT_EQ(f.box, e.box);
     }
 }
 
@@ -354,10 +361,7 @@ TEST_F(ResourcesTest, AboutTemplateIsExactlyAsLaidOut) {
     static_assert((kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON) == 0x50030001);
     const Dialog expected = {
         .style = 0x00C800C0,
-        .x = 22,
-        .y = 17,
-        .cx = 230,
-        .cy = 75,
+        .box = {22, 17, 230, 75},
         .caption = kAboutCaption,
         .pointSize = 8,
         .font = u"System",
@@ -377,10 +381,7 @@ TEST_F(ResourcesTest, SettingsTemplateIsExactlyAsLaidOut) {
     static_assert((kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL) == 0x50810080);
     const Dialog expected = {
         .style = 0x80C800C0,
-        .x = 0,
-        .y = 0,
-        .cx = 147,
-        .cy = 92,
+        .box = {0, 0, 147, 92},
         .caption = u"\u8A2D\u5B9A",  // 設定
         .pointSize = 9,
         .font = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF",  // ＭＳ Ｐゴシック

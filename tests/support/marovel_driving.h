@@ -1,5 +1,5 @@
 // Driving the program's own code inside a test process: filling its settings dialog through
-// its controls, and letting its animation run a number of timer ticks.
+// its controls, and letting its animation run a number of timer ticks. Needs no GoogleTest.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 
 #include "field/shape_field.h"
 #include "res/resource.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/window_helpers.h"
 
 // What to put into the settings dialog.
 struct SettingsFill {

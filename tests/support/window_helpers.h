@@ -1,6 +1,6 @@
 // Finding windows, reading their text and waiting for them, for tests that look at windows of
-// their own thread or of another process. Polling with a deadline rather than sleeping a
-// fixed time, so a slow machine only makes a test slower.
+// their own thread or of another process. Polling or pumping with a deadline rather than
+// sleeping a fixed time, so a slow machine only makes a test slower.
 #pragma once
 
 #include <windows.h>
@@ -28,7 +28,7 @@ HWND FindFirstWindow(const WindowQuery& query);
 std::wstring WindowText(HWND window);
 
 // Polls `condition` every `stepMs` until it holds (true) or `timeoutMs` have passed (false).
-// Messages are not pumped: for windows of this thread, see PumpUntil (dialog_driver.h).
+// Messages are not pumped: for windows of this thread, see PumpUntil.
 template <typename Condition>
 bool WaitFor(Condition condition, DWORD timeoutMs = 10000, DWORD stepMs = 20) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -41,4 +41,30 @@ bool WaitFor(Condition condition, DWORD timeoutMs = 10000, DWORD stepMs = 20) {
         }
         Sleep(stepMs);
     }
+}
+
+// Waits, pumping this thread's messages, until `done` holds or `timeoutMs` passes. Both are
+// checked after every message: behind an animation whose frames take longer than its timer
+// period the queue never runs empty, so a pump that drains it before looking never returns.
+template <typename Condition>
+bool PumpUntil(Condition done, DWORD timeoutMs = 10000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) {
+            return false;
+        }
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            // Kept for the test to see: put back and stop pumping.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return done();
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
 }
