@@ -29,14 +29,14 @@ inline ResourceSample SampleResources() {
 
 // How a repeated step is measured.
 struct FlatCheck {
-    std::string what;             // named in the figures and in failure messages
+    std::string what = {};        // named in the figures and in failure messages
     int warmUps = 0;              // steps run before the first sample
     int steps = 0;                // steps measured after it
     int sampleEvery = 0;          // a sample every so many steps too (0: only the middle)
     int64_t maxGrowthKiB = 1024;  // committed memory, first sample to last (negative: not checked)
-    int64_t maxLateGrowthKiB = -1;  // committed memory, middle to last (negative: not checked)
-    int progressEvery = 0;          // a line on the error stream every so many steps (0: none)
-    std::function<void()> settle;   // run before each sample: let work in flight finish
+    int64_t maxLateGrowthKiB = -1;      // committed memory, middle to last (negative: not checked)
+    int progressEvery = 0;              // a line on the error stream every so many steps (0: none)
+    std::function<void()> settle = {};  // run before each sample: let work in flight finish
 };
 
 // Runs step(0) .. step(warmUps - 1), samples, runs step(0) .. step(steps - 1) with samples in
@@ -102,10 +102,11 @@ inline void ExpectFlat(const FlatCheck& check, const std::function<void(int)>& s
     EXPECT_EQ(lowest, first.gdi) << check.what << ": between";
     EXPECT_EQ(highest, first.gdi) << check.what << ": between";
     if (check.maxGrowthKiB >= 0) {
-        EXPECT_LT(CommittedGrowthKiB(first.memory, last.memory), check.maxGrowthKiB) << check.what;
+        EXPECT_LT(CommittedGrowthKiB(first.memory, last.memory), check.maxGrowthKiB)
+            << check.what << ": committed memory";
     }
     if (check.maxLateGrowthKiB >= 0) {
         EXPECT_LT(CommittedGrowthKiB(atMiddle.memory, last.memory), check.maxLateGrowthKiB)
-            << check.what << ": second half";
+            << check.what << ": committed memory, second half";
     }
 }
