@@ -9,7 +9,8 @@
 
 #include "app/main_window.h"
 #include "res/resource.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/window_helpers.h"
 
 inline HINSTANCE TestInstance() {
     return GetModuleHandleA(nullptr);
@@ -35,5 +36,5 @@ inline int TakeQuitCode() {
 
 // The main window of this thread, whether shown or not.
 inline HWND FindMainWindow() {
-    return FindThreadWindow(g_className);
+    return FindFirstWindow({.threadId = GetCurrentThreadId(), .className = g_className});
 }

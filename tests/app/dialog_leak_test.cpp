@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "app/main_window.h"
@@ -19,12 +17,12 @@
 #include "field/shape_field.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/env_count.h"
-#include "tests/support/gdi_count.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/marovel_driving.h"
 #include "tests/support/picture_dir.h"
-#include "tests/support/process_memory.h"
 
 namespace {
 
@@ -119,9 +117,7 @@ class DialogLeakTest : public ::testing::Test {
     // The main window at density 1000 and speed 1000 (a timer period of 0), ellipses.
     void CreateFastMainWindow() {
         driver_.Arm([](HWND dialog) {
-            SetDlgItemTextA(dialog, IDC_DENSITY, "1000");
-            SetDlgItemTextA(dialog, IDC_SPEED, "1000");
-            CheckDlgButton(dialog, IDC_KIND_ELLIPSE, BST_CHECKED);
+            FillSettings(dialog, {"1000", "1000", {IDC_KIND_ELLIPSE}});
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             return true;
         });
@@ -132,16 +128,8 @@ class DialogLeakTest : public ::testing::Test {
     }
 
     // Waits, pumping, until the animation has composed `frames` more frames.
-    void WaitForFrames(int frames) {
-        int seen = 0;
-        int32_t last = g_shapeField.tickCounter;
-        EXPECT_TRUE(PumpUntil([&] {
-            if (g_shapeField.tickCounter != last) {
-                last = g_shapeField.tickCounter;
-                ++seen;
-            }
-            return seen >= frames;
-        })) << "the animation stopped";
+    static void WaitForFrames(int frames) {
+        EXPECT_TRUE(PumpUntilTicks(frames)) << "the animation stopped";
     }
 
     // One opening of the About box from the Help menu's command, closed with OK or Esc; every
@@ -177,11 +165,9 @@ class DialogLeakTest : public ::testing::Test {
             if (close == Close::WhenPainted && !ShowAndPaint(dialog)) {
                 return false;
             }
-            SetDlgItemTextA(dialog, IDC_DENSITY, density.text);
-            SetDlgItemTextA(dialog, IDC_SPEED, speed.text);
-            if (const int button = kKinds[i % 4].button) {
-                CheckDlgButton(dialog, button, BST_CHECKED);
-            }
+            const int button = kKinds[i % 4].button;
+            FillSettings(dialog, {density.text, speed.text,
+                                  button ? std::vector<int>{button} : std::vector<int>{}});
             PostMessageA(dialog, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
             return true;
         });
@@ -196,29 +182,6 @@ class DialogLeakTest : public ::testing::Test {
         }
     }
 
-    struct Sample {
-        int32_t gdi;
-        ProcessMemory memory;
-    };
-    static Sample Measure() { return {GdiObjectCount(), SampleProcessMemory()}; }
-    // A line every hundred openings on the error stream, for the long runs.
-    static void Progress(const char* what, int done, int openings, DWORD startedAt) {
-        if (done % 100 == 0 && done < openings) {
-            std::fprintf(stderr, "  %s: %d of %d in %lu s\n", what, done, openings,
-                         (GetTickCount() - startedAt) / 1000);
-        }
-    }
-    static void Report(const char* what, int openings, const Sample& start, const Sample& atHalf,
-                       const Sample& end, DWORD startedAt) {
-        std::printf(
-            "  %s x %d in %lu s: GDI objects %d, %d at half, %d at the end; committed "
-            "%llu KiB, %llu KiB, %llu KiB\n",
-            what, openings, (GetTickCount() - startedAt) / 1000, start.gdi, atHalf.gdi, end.gdi,
-            static_cast<unsigned long long>(start.memory.committed / 1024),
-            static_cast<unsigned long long>(atHalf.memory.committed / 1024),
-            static_cast<unsigned long long>(end.memory.committed / 1024));
-    }
-
     static inline PictureDirectory* picture_ = nullptr;
     HWND main_ = nullptr;
     DialogDriver driver_{DialogDriver::Moments::EveryMessage};
@@ -226,41 +189,25 @@ class DialogLeakTest : public ::testing::Test {
 
 TEST_F(DialogLeakTest, AboutAndSettingsOpenedOverAndOverLeaveGdiAndMemoryWhereTheyWere) {
     ASSERT_NO_FATAL_FAILURE(CreateFastMainWindow());
-    const int openings = Openings();
     const int warmUp = 10;
     for (int i = 0; i < warmUp; ++i) {
         OpenAbout(i, Close::WhenPainted);
         ReopenSettings(i, i == warmUp - 1, Close::WhenPainted);
         ASSERT_FALSE(HasFailure()) << "stopped at opening " << i;
     }
-    WaitForFrames(3);
 
-    // Each dialog measured at the start, at half and at the end: all three the same, once the
-    // warm-up has let Wine make its objects of first use.
-    auto measured = [&](const char* what, const std::function<void(int)>& open) {
-        const int half = openings / 2;
-        const Sample start = Measure();
-        ASSERT_GT(start.gdi, 0) << "GDI objects cannot be counted here";
-        const DWORD startedAt = GetTickCount();
-        Sample atHalf = {};
-        for (int i = 0; i < openings; ++i) {
-            open(i);
-            Progress(what, i + 1, openings, startedAt);
-            ASSERT_FALSE(HasFailure()) << what << ": stopped at opening " << i;
-            if (i + 1 == half) {
-                atHalf = Measure();
-            }
-        }
-        WaitForFrames(3);
-        const Sample end = Measure();
-        Report(what, openings, start, atHalf, end, startedAt);
-        EXPECT_EQ(atHalf.gdi, start.gdi) << what;
-        EXPECT_EQ(end.gdi, start.gdi) << what;
-        EXPECT_LT(CommittedGrowthKiB(start.memory, end.memory), 1024) << what;
-        EXPECT_LT(CommittedGrowthKiB(atHalf.memory, end.memory), 512) << what;
-    };
-    measured("About box", [&](int i) { OpenAbout(i); });
-    measured("settings dialog", [&](int i) { ReopenSettings(i, i == openings - 1); });
+    // Each dialog measured at the start, in the middle and at the end: all three the same,
+    // once the warm-up has let Wine make its objects of first use.
+    FlatCheck check;
+    check.steps = Openings();
+    check.maxGrowthKiB = 1024;
+    check.maxLateGrowthKiB = 512;
+    check.progressEvery = 100;
+    check.settle = [] { WaitForFrames(3); };
+    check.what = "About box";
+    ExpectFlat(check, [&](int i) { OpenAbout(i); });
+    check.what = "settings dialog";
+    ExpectFlat(check, [&](int i) { ReopenSettings(i, i == check.steps - 1); });
     // Still animating, at the settings put back last.
     EXPECT_EQ(g_settings.density, 1000);
     EXPECT_EQ(g_settings.intervalMs, 0);

@@ -8,13 +8,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/marovel_driving.h"
+#include "tests/support/window_helpers.h"
 
 namespace {
 
@@ -49,38 +52,19 @@ class MainWindowTest : public ::testing::Test {
     // Creates the main window. Inside its settings dialog `inside` looks around, then the
     // dialog gets `speed` and `kinds` and is left with GO!.
     void Create(const char* speed, int showCommand, std::function<void(HWND dialog)> inside = {},
-                int kind = 0) {
+                std::vector<int> kinds = {}) {
         driver_.Once([&](HWND dialog) {
             main_ = DialogDriver::Owner(dialog);
             if (inside) {
                 inside(dialog);
             }
-            SetDlgItemTextA(dialog, IDC_DENSITY, "3");
-            SetDlgItemTextA(dialog, IDC_SPEED, speed);
-            if (kind) {
-                CheckDlgButton(dialog, kind, BST_CHECKED);
-            }
+            FillSettings(dialog, {"3", speed, kinds});
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         });
         ASSERT_TRUE(CreateMainWindow(TestInstance(), showCommand));
         ASSERT_FALSE(driver_.armed()) << "no settings dialog during creation";
         ASSERT_NE(main_, nullptr);
         ASSERT_EQ(FindMainWindow(), main_);
-    }
-
-    // Ticks from now on, counted through the field's wind clock.
-    bool WaitForTicks(int ticks, DWORD timeoutMs = 10000) {
-        int seen = 0;
-        int last = g_shapeField.tickCounter;
-        return PumpUntil(
-            [&] {
-                if (g_shapeField.tickCounter != last) {
-                    last = g_shapeField.tickCounter;
-                    ++seen;
-                }
-                return seen >= ticks;
-            },
-            timeoutMs);
     }
 
     HWND main_ = nullptr;
@@ -113,25 +97,22 @@ TEST_F(MainWindowTest, RegisteredClassIsAsTheProgramNeedsIt) {
 TEST_F(MainWindowTest, CreationResetsAndAsksForSettingsBeforeTheBufferAndTheTimer) {
     g_hInst = nullptr;
     bool looked = false;
-    Create(
-        kFast, SW_SHOWNOACTIVATE,
-        [&](HWND dialog) {
-            looked = true;
-            // Done before the dialog: the field reset and the kind cleared.
-            EXPECT_EQ(g_shapeField.phase, WindPhase::ScatterPending);
-            EXPECT_EQ(g_shapeField.tickCounter, 0);
-            EXPECT_EQ(g_settings.kind, ShapeKind::None);
-            // Not yet: the buffer, the timer, the window on screen.
-            EXPECT_EQ(g_mainSurface.memoryDc, nullptr);
-            EXPECT_FALSE(KillTimer(main_, 1)) << "the animation timer runs during the dialog";
-            EXPECT_FALSE(IsWindowVisible(main_));
-            EXPECT_TRUE(IsWindowVisible(dialog));
-            EXPECT_EQ(g_hInst, TestInstance());
-            wchar_t caption[20] = {};
-            GetWindowTextW(dialog, caption, 20);
-            EXPECT_STREQ(caption, L"\u8A2D\u5B9A");  // 設定
-        },
-        IDC_KIND_LINE);
+    Create(kFast, SW_SHOWNOACTIVATE,
+           [&](HWND dialog) {
+               looked = true;
+               // Done before the dialog: the field reset and the kind cleared.
+               EXPECT_EQ(g_shapeField.phase, WindPhase::ScatterPending);
+               EXPECT_EQ(g_shapeField.tickCounter, 0);
+               EXPECT_EQ(g_settings.kind, ShapeKind::None);
+               // Not yet: the buffer, the timer, the window on screen.
+               EXPECT_EQ(g_mainSurface.memoryDc, nullptr);
+               EXPECT_FALSE(KillTimer(main_, 1)) << "the animation timer runs during the dialog";
+               EXPECT_FALSE(IsWindowVisible(main_));
+               EXPECT_TRUE(IsWindowVisible(dialog));
+               EXPECT_EQ(g_hInst, TestInstance());
+               EXPECT_EQ(WindowText(dialog), L"\u8A2D\u5B9A");  // 設定
+           },
+           {IDC_KIND_LINE});
     EXPECT_TRUE(looked);
     EXPECT_EQ(g_settings.density, 3);
     EXPECT_EQ(g_settings.intervalMs, 10);
@@ -144,9 +125,7 @@ TEST_F(MainWindowTest, CreationResetsAndAsksForSettingsBeforeTheBufferAndTheTime
     EXPECT_EQ(buffer.bmWidth, 1200);
     EXPECT_EQ(buffer.bmHeight, 800);
     EXPECT_TRUE(IsWindowVisible(main_));
-    char text[100] = {};
-    GetWindowTextA(main_, text, sizeof(text));
-    EXPECT_STREQ(text, "Marovel");
+    EXPECT_EQ(WindowText(main_), L"Marovel");
     RECT outer = {};
     GetWindowRect(main_, &outer);
     EXPECT_EQ(outer.right - outer.left, 1024);
@@ -207,7 +186,7 @@ TEST_F(MainWindowTest, OtherCommandsChangeNothingAndOnlyTheLowWordCounts) {
 }
 
 TEST_F(MainWindowTest, ReopeningStopsTheTimerThenScattersAndRestartsWithTheNewInterval) {
-    Create(kSlow, SW_HIDE, {}, IDC_KIND_RECT);
+    Create(kSlow, SW_HIDE, {}, {IDC_KIND_RECT});
     // As if the animation had run a while.
     g_shapeField.phase = WindPhase::DriftLeft;
     g_shapeField.tickCounter = 20;
@@ -231,7 +210,7 @@ TEST_F(MainWindowTest, ReopeningStopsTheTimerThenScattersAndRestartsWithTheNewIn
     EXPECT_EQ(g_settings.density, 10);
     EXPECT_EQ(g_settings.intervalMs, 10);
     // Three ticks come long before the old 10 s period could give one.
-    EXPECT_TRUE(WaitForTicks(3, 5000));
+    EXPECT_TRUE(PumpUntilTicks(3, 5000));
     EXPECT_GE(g_shapeField.tickCounter, 21);
 }
 
@@ -254,7 +233,7 @@ TEST_F(MainWindowTest, TheAnimationRunsOnBehindTheAboutBox) {
     });
     EXPECT_EQ(SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0), 0);
     EXPECT_GE(ticksWhileOpen, 3);
-    EXPECT_TRUE(WaitForTicks(2));
+    EXPECT_TRUE(PumpUntilTicks(2));
 }
 
 TEST_F(MainWindowTest, ExitCommandAndCloseBoxDestroyTheWindowAndQuitWithZero) {

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
@@ -44,34 +44,27 @@ struct Script {
             return;
         }
         const int before = step;
+        // Each key is pressed once the About boxes of the keys before it have come and gone.
+        struct Key {
+            int aboutBoxesBefore;
+            UINT message;
+            WPARAM character;
+            bool alt;
+        };
+        constexpr Key kKeys[] = {
+            {0, WM_SYSCHAR, '/', true}, {1, WM_SYSCHAR, '?', true}, {2, WM_CHAR, '?', false}};
+        constexpr int kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
         constexpr LPARAM kAltDown = 1 << 29;
-        switch (step) {
-            case 0:
-                SetAltDown(true);
-                PostMessageA(main, WM_SYSCHAR, '/', kAltDown);
-                ++step;
-                break;
-            case 1:
-                if (aboutBoxes == 1) {
-                    SetAltDown(true);
-                    PostMessageA(main, WM_SYSCHAR, '?', kAltDown);
-                    ++step;
-                }
-                break;
-            case 2:
-                if (aboutBoxes == 2) {
-                    PostMessageA(main, WM_CHAR, '?', 0);
-                    ++step;
-                }
-                break;
-            case 3:
-                // The plain '?' has been handled by now: posted input comes before a timer.
-                aboutBoxesAtPlainKey = aboutBoxes;
-                PostMessageA(main, WM_COMMAND, IDM_EXIT, 0);
-                ++step;
-                break;
-            default:
-                break;
+        if (step < kKeyCount && aboutBoxes == kKeys[step].aboutBoxesBefore) {
+            const Key& key = kKeys[step];
+            SetAltDown(key.alt);
+            PostMessageA(main, key.message, key.character, key.alt ? kAltDown : 0);
+            ++step;
+        } else if (step == kKeyCount) {
+            // The plain '?' has been handled by now: posted input comes before a timer.
+            aboutBoxesAtPlainKey = aboutBoxes;
+            PostMessageA(main, WM_COMMAND, IDM_EXIT, 0);
+            ++step;
         }
         if (step != before) {
             stepStarted = GetTickCount();

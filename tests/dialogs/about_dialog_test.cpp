@@ -6,7 +6,7 @@
 
 #include "draw/draw_surface.h"
 #include "res/resource.h"
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 
@@ -14,28 +14,13 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 class AboutDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(owner_, nullptr);
-    }
-    void TearDown() override { DestroyWindow(owner_); }
-
     INT_PTR Open() {
-        const INT_PTR result = DialogBoxParamA(
-            GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), owner_, AboutDlgProc, 0);
+        const INT_PTR result = owner_.Open(IDD_ABOUT, AboutDlgProc);
         EXPECT_FALSE(driver_.armed()) << "the About box never went idle";
         return result;
     }
 
-    // The box made modeless and never shown (a shown window costs about two seconds under
-    // Wine without a window manager when it is hidden again).
-    HWND CreateHidden() {
-        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT),
-                                         owner_, AboutDlgProc, 0);
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
+    HWND CreateHidden() { return owner_.CreateHidden(IDD_ABOUT, AboutDlgProc); }
 
     // Whether the band's corners are black.
     static bool BandIsBlack() {
@@ -43,7 +28,7 @@ class AboutDialogTest : public ::testing::Test {
                GetPixel(g_aboutSurface.memoryDc, 499, 99) == kBlack;
     }
 
-    HWND owner_ = nullptr;
+    DialogOwner owner_;
     DialogDriver driver_;
 };
 
@@ -110,23 +95,13 @@ TEST_F(AboutDialogTest, OnlyOkAndCancelEndTheBox) {
 
 // Esc and the close box come from the platform as IDCANCEL; OK and Enter as IDOK.
 TEST_F(AboutDialogTest, EscAndTheCloseBoxEndWithCancelAndOkWithOk) {
-    struct Way {
-        const char* name;
-        UINT message;
-        WPARAM wParam;
-        bool toButton;  // sent to the OK button rather than to the box
-        INT_PTR result;
+    const WayOut ways[] = {
+        {"OK clicked", BM_CLICK, 0, IDOK, IDOK},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, IDOK, IDCANCEL},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL},
     };
-    const Way ways[] = {
-        {"OK clicked", BM_CLICK, 0, true, IDOK},
-        {"Esc", WM_KEYDOWN, VK_ESCAPE, true, IDCANCEL},
-        {"close box", WM_SYSCOMMAND, SC_CLOSE, false, IDCANCEL},
-    };
-    for (const Way& way : ways) {
-        driver_.Once([&](HWND dialog) {
-            HWND target = way.toButton ? GetDlgItem(dialog, IDOK) : dialog;
-            PostMessageA(target, way.message, way.wParam, 0);
-        });
+    for (const WayOut& way : ways) {
+        driver_.Once([&](HWND dialog) { way.Take(dialog); });
         EXPECT_EQ(Open(), way.result) << way.name;
     }
 }

@@ -1,21 +1,27 @@
-// End-to-end tests of the real Marovel.exe: each test starts the program in a working folder
-// of its own, acts on it as a person would (keys and clicks sent through the window system)
-// and checks what the screen shows and how the process ends. The expected frames come from
-// replaying the program's deterministic shape field. Captures of the screen are saved in the
-// artefacts folder beside the test.
+// End-to-end tests of the real Marovel.exe: the built file itself (a GUI program that needs
+// no library beyond the system's), and runs of it where each test starts the program in a
+// working folder of its own, acts on it as a person would (keys and clicks sent through the
+// window system) and checks what the screen shows and how the process ends. The expected
+// frames come from replaying the program's deterministic shape field. Captures of the screen
+// are saved in the artefacts folder beside the test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
 #include "tests/e2e/frame_model.h"
-#include "tests/e2e/marovel_process.h"
 #include "tests/e2e/user_input.h"
-#include "tests/e2e/wait.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/marovel_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
 
 namespace {
 
@@ -37,18 +43,14 @@ struct Settings {
     Leave leave;
 };
 
+// The digits and letters typed into the settings, as the fields' text.
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
 const char* LeaveName(Leave leave) {
-    switch (leave) {
-        case Leave::GoButton:
-            return "GoButton";
-        case Leave::Enter:
-            return "Enter";
-        case Leave::Escape:
-            return "Escape";
-        case Leave::CloseBox:
-            return "CloseBox";
-    }
-    return "?";
+    constexpr const char* kNames[] = {"GoButton", "Enter", "Escape", "CloseBox"};
+    return kNames[static_cast<int>(leave)];
 }
 
 ShapeKind KindOf(int kindButton) {
@@ -98,6 +100,47 @@ std::string TestName() {
     return name;
 }
 
+// The file as built: a GUI program whose imports are system libraries only, user32 and gdi32
+// among them (the runtime is linked in).
+TEST(MarovelExe, IsAGuiProgramNeedingOnlySystemLibraries) {
+    const std::vector<uint8_t> image = ReadFileBytes(MarovelExePath());
+    ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER)) << "cannot read " << MarovelExePath();
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+    ASSERT_LT(static_cast<size_t>(dos->e_lfanew), image.size() - sizeof(IMAGE_NT_HEADERS64));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+    ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+    // The names of the imported libraries, found through the section that holds them.
+    auto at = [&](DWORD rva) -> const char* {
+        const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            if (rva >= section->VirtualAddress &&
+                rva < section->VirtualAddress + section->Misc.VirtualSize) {
+                return reinterpret_cast<const char*>(image.data()) + section->PointerToRawData +
+                       (rva - section->VirtualAddress);
+            }
+        }
+        return nullptr;
+    };
+    const DWORD importsRva =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(importsRva));
+    ASSERT_NE(import, nullptr);
+    std::set<std::string> libraries;
+    for (; import->Name != 0; ++import) {
+        std::string name = at(import->Name);
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        libraries.insert(name);
+    }
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"};
+    for (const std::string& name : libraries) {
+        EXPECT_EQ(system.count(name), 1u) << "imports " << name;
+    }
+    EXPECT_EQ(libraries.count("user32.dll"), 1u);
+    EXPECT_EQ(libraries.count("gdi32.dll"), 1u);
+}
+
 class MarovelEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
@@ -105,11 +148,13 @@ class MarovelEndToEnd : public testing::Test {
         ASSERT_FALSE(MarovelExePath().empty()) << "MAROVEL_EXE is not set";
     }
 
+    const std::string& Folder() const { return folder_->path(); }
+
     // A working folder holding the background this test wants, and that picture as the
     // program will load it.
     void PrepareFolder(Background background) {
-        folder_ = FreshFolder(TestName());
-        const std::string picture = folder_ + "\\b.bmp";
+        folder_.emplace("marovel-e2e");
+        const std::string picture = folder_->Path("b.bmp");
         switch (background) {
             case Background::Flat:
                 ASSERT_TRUE(WriteBmp24(picture.c_str(), 1024, 768,
@@ -128,10 +173,10 @@ class MarovelEndToEnd : public testing::Test {
         background_ = ReadPicture(picture.c_str(), 1024, 768);
     }
 
-    // Starts the program and returns its settings dialog, checking that it is the only
-    // window the user sees and that the main window exists but is still hidden.
-    HWND StartAndWaitForSettings() {
-        EXPECT_TRUE(marovel_.Start(folder_)) << "cannot start " << MarovelExePath();
+    // Starts the program with `arguments` and returns its settings dialog, checking that it is
+    // the only window the user sees and that the main window exists but is still hidden.
+    HWND StartAndWaitForSettings(const std::string& arguments = "") {
+        EXPECT_TRUE(marovel_.Start(Folder(), arguments)) << "cannot start " << MarovelExePath();
         EXPECT_TRUE(WaitFor([&] { return !marovel_.VisibleWindows().empty(); }, 15000));
         const std::vector<HWND> visible = marovel_.VisibleWindows();
         HWND dialog = marovel_.WaitForDialog(kSettingsCaption);
@@ -161,11 +206,15 @@ class MarovelEndToEnd : public testing::Test {
         }
         TypeInto(dialog, IDC_DENSITY, settings.density);
         TypeInto(dialog, IDC_SPEED, settings.speed);
+        LeaveSettings(dialog, settings.leave);
+    }
+
+    void LeaveSettings(HWND dialog, Leave leave) {
         const bool closed = Retry(
-            LeaveName(settings.leave),
+            LeaveName(leave),
             [&] {
                 user_input::Activate(dialog);
-                switch (settings.leave) {
+                switch (leave) {
                     case Leave::GoButton:
                         user_input::ClickCentre(GetDlgItem(dialog, IDOK));
                         break;
@@ -183,7 +232,7 @@ class MarovelEndToEnd : public testing::Test {
             [&] { return !IsWindow(dialog); });
         if (!closed)
             SaveArtefact(CaptureWindow(GetDesktopWindow()), TestName() + "_screen");
-        ASSERT_TRUE(closed) << "the dialog stayed open after " << LeaveName(settings.leave);
+        ASSERT_TRUE(closed) << "the dialog stayed open after " << LeaveName(leave);
     }
 
     // Clicks into an edit field, empties it with End and Backspace (keys that need no
@@ -198,13 +247,13 @@ class MarovelEndToEnd : public testing::Test {
                 if (!WaitFor([&] { return FocusOf(edit) == edit; }, 2000))
                     return;
                 user_input::Press(VK_END);
-                for (size_t i = ControlText(edit).size(); i > 0; --i) {
+                for (size_t i = WindowText(edit).size(); i > 0; --i) {
                     user_input::Press(VK_BACK);
                 }
                 user_input::Type(text);
             },
-            [&] { return ControlText(edit) == text; });
-        ASSERT_TRUE(typed) << "the field shows \"" << ControlText(edit) << "\", not \"" << text
+            [&] { return WindowText(edit) == Wide(text); });
+        ASSERT_TRUE(typed) << "the field shows \"" << WindowText(edit) << "\", not \"" << text
                            << "\"";
     }
 
@@ -288,24 +337,49 @@ class MarovelEndToEnd : public testing::Test {
         ExpectExitCodeZero();
     }
 
+    // The close box of the main window, clicked: the program ends with exit code 0.
+    void CloseThroughCloseBox(HWND main) {
+        ASSERT_TRUE(Retry(
+            "clicking the close box",
+            [&] {
+                user_input::Activate(main);
+                user_input::ClickCloseBox(main);
+            },
+            [&] { return !marovel_.IsRunning(); }))
+            << "the close box did not end the program";
+        ExpectExitCodeZero();
+    }
+
     void ExpectExitCodeZero() {
         DWORD code = 1234;
         ASSERT_TRUE(marovel_.WaitForExit(kExitTimeoutMs, &code)) << "the program did not end";
         EXPECT_EQ(code, 0u);
     }
 
-    std::string folder_;
+    std::optional<TempFolder> folder_;
     Pixels background_;
     MarovelProcess marovel_;
 };
+
+void ExpectDefaultSettings(HWND dialog) {
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_DENSITY)), L"10");
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SPEED)), L"900");
+}
+
+void ExpectTitleAndSize(HWND main) {
+    EXPECT_EQ(WindowText(main), L"Marovel");
+    RECT outer{};
+    GetWindowRect(main, &outer);
+    EXPECT_EQ(outer.right - outer.left, 1024);
+    EXPECT_EQ(outer.bottom - outer.top, 768);
+}
 
 TEST_F(MarovelEndToEnd, SettingsDialogComesAloneAndTheMainWindowOnlyAfterGo) {
     PrepareFolder(Background::Flat);
     HWND dialog = StartAndWaitForSettings();
     ASSERT_NE(dialog, nullptr);
     HWND main = marovel_.MainWindow();
-    EXPECT_EQ(ControlText(GetDlgItem(dialog, IDC_DENSITY)), "10");
-    EXPECT_EQ(ControlText(GetDlgItem(dialog, IDC_SPEED)), "900");
+    ExpectDefaultSettings(dialog);
 
     ASSERT_TRUE(Retry(
         "clicking GO!",
@@ -317,7 +391,7 @@ TEST_F(MarovelEndToEnd, SettingsDialogComesAloneAndTheMainWindowOnlyAfterGo) {
     ASSERT_TRUE(marovel_.WaitForVisibleMainWindow());
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(marovel_.MainWindow(), main);
-    EXPECT_EQ(WindowText(main), L"Marovel");
+    ExpectTitleAndSize(main);
     SaveArtefact(CaptureWindow(main), TestName() + "_window");
     ExitThroughMenu(main);
 }
@@ -504,15 +578,21 @@ TEST_F(MarovelEndToEnd, ExitFromTheFileMenuEndsWithCodeZero) {
 TEST_F(MarovelEndToEnd, CloseBoxEndsWithCodeZero) {
     HWND main = StartWithSettings(Background::Flat, {IDC_KIND_LINE, "3", "0", Leave::GoButton});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(Retry(
-        "clicking the close box",
-        [&] {
-            user_input::Activate(main);
-            user_input::ClickCloseBox(main);
-        },
-        [&] { return !marovel_.IsRunning(); }))
-        << "the close box did not end the program";
-    ExpectExitCodeZero();
+    CloseThroughCloseBox(main);
+}
+
+// Whatever its command line, the program starts with the default settings, and the settings'
+// close box leads on to the main window as GO! does.
+TEST_F(MarovelEndToEnd, ArgumentsChangeNothing) {
+    PrepareFolder(Background::Flat);
+    HWND dialog = StartAndWaitForSettings(" --density=5 /speed 1000 -x \"b.bmp\"");
+    ASSERT_NE(dialog, nullptr);
+    ExpectDefaultSettings(dialog);
+    ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::CloseBox));
+    ASSERT_TRUE(marovel_.WaitForVisibleMainWindow());
+    HWND main = marovel_.MainWindow();
+    ExpectTitleAndSize(main);
+    CloseThroughCloseBox(main);
 }
 
 // Without b.bmp the background stays black, the shapes are drawn, and frames keep coming.

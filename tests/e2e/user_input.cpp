@@ -1,7 +1,7 @@
 // Keyboard and mouse input through SendInput; see user_input.h.
 #include "tests/e2e/user_input.h"
 
-#include "tests/e2e/wait.h"
+#include "tests/support/window_helpers.h"
 
 namespace user_input {
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/marovel_process.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ class ResourcesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // Mapped as an image for reading resources only: nothing of it runs.
-        module_ = LoadLibraryExA(MAROVEL_EXE, nullptr,
+        module_ = LoadLibraryExA(MarovelExePath().c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     static void TearDownTestSuite() { FreeLibrary(module_); }
 
-    void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot load " << MAROVEL_EXE; }
+    void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot load " << MarovelExePath(); }
 
     // The raw bytes of a Japanese resource, empty if there is none.
     static std::vector<uint8_t> Bytes(LPCSTR type, int id) {
@@ -66,6 +67,15 @@ class ResourcesTest : public ::testing::Test {
         const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module_, found)));
         return std::vector<uint8_t>(data, data + SizeofResource(module_, found));
     }
+
+    // One entry of an icon group: an image's size and the RT_ICON resource that holds it.
+    struct GroupImage {
+        int size;
+        int image;
+    };
+
+    // The images an icon group lists, each checked as a square 16-colour image.
+    static std::vector<GroupImage> IconGroup(int id);
 
     static inline HMODULE module_ = nullptr;
 };
@@ -115,6 +125,28 @@ class Reader {
     size_t pos_ = 0;
     bool overrun_ = false;
 };
+
+std::vector<ResourcesTest::GroupImage> ResourcesTest::IconGroup(int id) {
+    std::vector<GroupImage> images;
+    Reader r(Bytes(RT_GROUP_ICON, id));
+    EXPECT_EQ(r.Word(), 0);  // reserved
+    EXPECT_EQ(r.Word(), 1);  // icons
+    const int count = r.Word();
+    for (int i = 0; i < count; ++i) {
+        const uint16_t widthHeight = r.Word();
+        const uint16_t coloursReserved = r.Word();
+        EXPECT_EQ(r.Word(), 1);  // planes
+        EXPECT_EQ(r.Word(), 4);  // bits per pixel
+        r.Dword();               // bytes
+        const int image = r.Word();
+        EXPECT_EQ(widthHeight & 0xFF, widthHeight >> 8) << "square image";
+        EXPECT_EQ(coloursReserved, 16);
+        images.push_back({widthHeight & 0xFF, image});
+    }
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_FALSE(r.overrun());
+    return images;
+}
 
 TEST_F(ResourcesTest, StringTableHoldsTheTitleAndTheClassNameAndNothingElse) {
     wchar_t text[100] = {};
@@ -217,6 +249,25 @@ TEST_F(ResourcesTest, AcceleratorsAreAltQuestionMarkAndAltSlashAsCharacters) {
     EXPECT_FALSE(raw.overrun());
 }
 
+// Where a template puts a dialog or a control, in dialog units.
+struct Box {
+    int x = 0, y = 0, cx = 0, cy = 0;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x << ", " << b.y << ") " << b.cx << " x " << b.cy;
+}
+
+Box ReadBox(Reader& r) {
+    Box b;
+    b.x = r.Short();
+    b.y = r.Short();
+    b.cx = r.Short();
+    b.cy = r.Short();
+    return b;
+}
+
 // A standard dialog template: header, then each control aligned to four bytes.
 struct Control {
     NameOrId className;
@@ -224,13 +275,13 @@ struct Control {
     NameOrId text;
     uint32_t style;
     uint32_t exStyle;
-    int x, y, cx, cy;
+    Box box;
 };
 
 struct Dialog {
     uint32_t style = 0;
     uint32_t exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;
+    Box box = {};
     NameOrId menu = {};
     NameOrId className = {};
     std::u16string caption = {};
@@ -245,10 +296,7 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
     d.style = r.Dword();
     d.exStyle = r.Dword();
     const int count = r.Word();
-    d.x = r.Short();
-    d.y = r.Short();
-    d.cx = r.Short();
-    d.cy = r.Short();
+    d.box = ReadBox(r);
     d.menu = r.NameOrOrdinal();
     d.className = r.NameOrOrdinal();
     d.caption = r.String();
@@ -261,10 +309,7 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
         Control c{};
         c.style = r.Dword();
         c.exStyle = r.Dword();
-        c.x = r.Short();
-        c.y = r.Short();
-        c.cx = r.Short();
-        c.cy = r.Short();
+        c.box = ReadBox(r);
         c.id = r.Word();
         c.className = r.NameOrOrdinal();
         c.text = r.NameOrOrdinal();
@@ -285,10 +330,7 @@ constexpr int kStatic = 0x82;
 void ExpectDialog(const Dialog& found, const Dialog& expected) {
     EXPECT_EQ(found.style, expected.style);
     EXPECT_EQ(found.exStyle, 0u);
-    EXPECT_EQ(found.x, expected.x);
-    EXPECT_EQ(found.y, expected.y);
-    EXPECT_EQ(found.cx, expected.cx);
-    EXPECT_EQ(found.cy, expected.cy);
+    EXPECT_EQ(found.box, expected.box);
     EXPECT_EQ(found.menu, Name(u""));       // no menu
     EXPECT_EQ(found.className, Name(u""));  // the platform's dialog class
     EXPECT_EQ(found.caption, expected.caption);
@@ -304,10 +346,7 @@ void ExpectDialog(const Dialog& found, const Dialog& expected) {
         EXPECT_EQ(f.text, e.text);
         EXPECT_EQ(f.style, e.style);
         EXPECT_EQ(f.exStyle, 0u);
-        EXPECT_EQ(f.x, e.x);
-        EXPECT_EQ(f.y, e.y);
-        EXPECT_EQ(f.cx, e.cx);
-        EXPECT_EQ(f.cy, e.cy);
+        EXPECT_EQ(f.box, e.box);
     }
 }
 
@@ -322,10 +361,7 @@ TEST_F(ResourcesTest, AboutTemplateIsExactlyAsLaidOut) {
     static_assert((kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON) == 0x50030001);
     const Dialog expected = {
         .style = 0x00C800C0,
-        .x = 22,
-        .y = 17,
-        .cx = 230,
-        .cy = 75,
+        .box = {22, 17, 230, 75},
         .caption = kAboutCaption,
         .pointSize = 8,
         .font = u"System",
@@ -345,10 +381,7 @@ TEST_F(ResourcesTest, SettingsTemplateIsExactlyAsLaidOut) {
     static_assert((kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL) == 0x50810080);
     const Dialog expected = {
         .style = 0x80C800C0,
-        .x = 0,
-        .y = 0,
-        .cx = 147,
-        .cy = 92,
+        .box = {0, 0, 147, 92},
         .caption = u"\u8A2D\u5B9A",  // 設定
         .pointSize = 9,
         .font = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF",  // ＭＳ Ｐゴシック
@@ -441,24 +474,11 @@ bool TopAndLeftEdgesAre(const IconImage& image, int colour) {
 
 TEST_F(ResourcesTest, IconsAreSixteenColourImagesOfTheGivenSizesAndPictures) {
     // Each group lists its images; each image is an RT_ICON resource of its own.
-    auto group = [&](int id) {
+    auto group = [](int id) {
         std::map<int, int> images;  // size -> RT_ICON id
-        Reader r(Bytes(RT_GROUP_ICON, id));
-        EXPECT_EQ(r.Word(), 0);  // reserved
-        EXPECT_EQ(r.Word(), 1);  // icons
-        const int count = r.Word();
-        for (int i = 0; i < count; ++i) {
-            const uint16_t widthHeight = r.Word();
-            const uint16_t coloursReserved = r.Word();
-            EXPECT_EQ(r.Word(), 1);  // planes
-            EXPECT_EQ(r.Word(), 4);  // bits per pixel
-            r.Dword();               // bytes
-            const int image = r.Word();
-            EXPECT_EQ(widthHeight & 0xFF, widthHeight >> 8) << "square image";
-            EXPECT_EQ(coloursReserved, 16);
-            images[widthHeight & 0xFF] = image;
+        for (const GroupImage& entry : IconGroup(id)) {
+            images[entry.size] = entry.image;
         }
-        EXPECT_TRUE(r.AtEnd());
         return images;
     };
     const std::map<int, int> main = group(IDI_MAIN);
@@ -530,16 +550,8 @@ TEST_F(ResourcesTest, EveryResourceIsJapaneseAndThereIsNoOther) {
     // The icon images are named by the groups; read their names from there.
     std::set<int> images;
     for (int groupId : {IDI_MAIN, IDI_MAIN_SMALL}) {
-        Reader r(Bytes(RT_GROUP_ICON, groupId));
-        r.Word();
-        r.Word();
-        for (int n = r.Word(); n > 0; --n) {
-            r.Word();
-            r.Word();
-            r.Word();
-            r.Word();
-            r.Dword();
-            images.insert(r.Word());
+        for (const GroupImage& entry : IconGroup(groupId)) {
+            images.insert(entry.image);
         }
     }
     ASSERT_EQ(images.size(), 3u);

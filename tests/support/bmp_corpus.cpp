@@ -318,7 +318,7 @@ Bytes Text(const char* text) {
 }  // namespace
 
 std::vector<uint8_t> PlainBmp24(int32_t width, int32_t height,
-                                uint32_t (*colour)(int32_t x, int32_t y)) {
+                                const std::function<uint32_t(int32_t x, int32_t y)>& colour) {
     Info info;
     info.width = width;
     info.height = height;

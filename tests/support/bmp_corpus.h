@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,4 +21,4 @@ std::vector<BmpCase> HostileBmpCorpus();
 // A well-formed bottom-up 24-bit picture of width x height whose pixel (x, y), y from the
 // top, is the colour red | green << 8 | blue << 16 given by `colour`.
 std::vector<uint8_t> PlainBmp24(int32_t width, int32_t height,
-                                uint32_t (*colour)(int32_t x, int32_t y));
+                                const std::function<uint32_t(int32_t x, int32_t y)>& colour);

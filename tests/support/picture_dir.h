@@ -1,6 +1,6 @@
-// Files and directories for tests that run frames against a background picture: writing a
-// file's bytes, and a working directory of the test's own that holds a "b.bmp" while the
-// test runs (the frame reads "b.bmp" from the working directory).
+// A working directory for tests that run frames against a background picture: a temporary
+// folder of the test's own holding a "b.bmp", made the current directory while the test runs
+// (the frame reads "b.bmp" from the working directory).
 #pragma once
 
 #include <windows.h>
@@ -9,36 +9,25 @@
 #include <string>
 #include <vector>
 
-inline bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(),
-                                               static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
-// Makes `name` under the current directory, enters it and writes `picture` there as
-// "b.bmp"; on destruction removes both and goes back.
+// Makes a folder named after `name`, enters it and writes `picture` there as "b.bmp"; on
+// destruction goes back to the directory it came from and removes the folder.
 class PictureDirectory {
-public:
-    PictureDirectory(const char* name, const std::vector<uint8_t>& picture) : name_(name) {
-        CreateDirectoryA(name, nullptr);
-        SetCurrentDirectoryA(name);
+  public:
+    PictureDirectory(const char* name, const std::vector<uint8_t>& picture) : folder_(name) {
+        char here[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, here);
+        home_ = here;
+        SetCurrentDirectoryA(folder_.path().c_str());
         WriteFileBytes("b.bmp", picture);
     }
-    ~PictureDirectory() {
-        DeleteFileA("b.bmp");
-        SetCurrentDirectoryA("..");
-        RemoveDirectoryA(name_.c_str());
-    }
+    ~PictureDirectory() { SetCurrentDirectoryA(home_.c_str()); }
     PictureDirectory(const PictureDirectory&) = delete;
     PictureDirectory& operator=(const PictureDirectory&) = delete;
 
-private:
-    std::string name_;
+  private:
+    TempFolder folder_;
+    std::string home_;
 };

@@ -1,7 +1,7 @@
 // The test helpers that pump messages and drive modal dialogs, on a thread whose queue never
 // runs empty: what the fastest animation of slow frames puts a test in. A pump or driver that
 // waits for an empty queue hangs the whole test program there.
-#include "tests/dialogs/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// Runs the real Marovel.exe for the end-to-end tests: on a desktop of its own (a Wine virtual
-// desktop, where Wine draws every frame, title bar and close box itself and no outside
-// window manager takes part), in a working folder chosen by the test, and finds its windows
-// the way a person sees them: the visible top-level windows of the process.
+// Runs the real Marovel.exe for the tests that need the program itself: on a desktop of its
+// own (a Wine virtual desktop, where Wine draws every frame, title bar and close box itself
+// and no outside window manager takes part), in a working folder chosen by the test, and
+// finds its windows the way a person sees them: the visible top-level windows of the process.
+// The program's path comes from the environment variable MAROVEL_EXE, which CTest sets.
 #pragma once
 
 #include <windows.h>
@@ -15,10 +16,8 @@
 // input and screen reads of this thread then all concern that desktop.
 bool UseTestDesktop();
 
-// Where the program and the test's files are: Marovel.exe from the build (the environment
-// variable MAROVEL_EXE names it), and a fresh folder under the test's working folder.
+// The Marovel.exe of the build, as a Windows path; empty when MAROVEL_EXE is not set.
 std::string MarovelExePath();
-std::string FreshFolder(const std::string& name);
 
 class MarovelProcess {
   public:
@@ -28,8 +27,9 @@ class MarovelProcess {
     // Ends the program if a test left it running.
     ~MarovelProcess();
 
-    // Starts Marovel.exe with `workingFolder` as its working directory.
-    bool Start(const std::string& workingFolder);
+    // Starts Marovel.exe on the test desktop with `workingFolder` as its working directory
+    // and `arguments` after the program's name on its command line.
+    bool Start(const std::string& workingFolder, const std::string& arguments = "");
 
     // The program's main window ("MY"), visible or not; NULL until it exists.
     HWND MainWindow() const;
@@ -49,15 +49,8 @@ class MarovelProcess {
     bool IsRunning() const;
 
   private:
-    std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly) const;
-
     PROCESS_INFORMATION process_{};
 };
-
-// The caption of a window, as Unicode.
-std::wstring WindowText(HWND window);
-// The text in an edit field of another process.
-std::string ControlText(HWND control);
 
 // What the screen shows in a window's client area, read from the screen itself.
 Pixels CaptureClient(HWND window);

@@ -1,10 +1,10 @@
 // Starting Marovel.exe on the test desktop and finding its windows; see marovel_process.h.
-#include "tests/e2e/marovel_process.h"
+#include "tests/support/marovel_process.h"
 
 #include <cstdlib>
 
-#include "tests/e2e/wait.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/window_helpers.h"
 
 namespace {
 
@@ -37,31 +37,6 @@ std::string WindowsPath(std::string path) {
     return path;
 }
 
-struct EnumRequest {
-    DWORD processId;
-    const wchar_t* className;
-    bool visibleOnly;
-    std::vector<HWND>* found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
-    auto* request = reinterpret_cast<EnumRequest*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != request->processId)
-        return TRUE;
-    if (request->visibleOnly && !IsWindowVisible(window))
-        return TRUE;
-    if (request->className) {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (wcscmp(name, request->className) != 0)
-            return TRUE;
-    }
-    request->found->push_back(window);
-    return TRUE;
-}
-
 Pixels CaptureScreen(const RECT& r) {
     const HDC screen = GetDC(nullptr);
     Pixels pixels = ReadPixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -87,16 +62,6 @@ std::string MarovelExePath() {
     return path ? WindowsPath(path) : std::string();
 }
 
-std::string FreshFolder(const std::string& name) {
-    CreateDirectoryA("work", nullptr);
-    const std::string folder = "work\\" + name;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    DeleteFileA((folder + "\\b.bmp").c_str());
-    char full[MAX_PATH] = {};
-    GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
 MarovelProcess::~MarovelProcess() {
     if (!process_.hProcess)
         return;
@@ -108,8 +73,8 @@ MarovelProcess::~MarovelProcess() {
     CloseHandle(process_.hProcess);
 }
 
-bool MarovelProcess::Start(const std::string& workingFolder) {
-    std::string commandLine = "\"" + MarovelExePath() + "\"";
+bool MarovelProcess::Start(const std::string& workingFolder, const std::string& arguments) {
+    std::string commandLine = "\"" + MarovelExePath() + "\"" + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.lpDesktop = const_cast<char*>(kDesktopName);
@@ -117,28 +82,23 @@ bool MarovelProcess::Start(const std::string& workingFolder) {
                           workingFolder.c_str(), &startup, &process_) != FALSE;
 }
 
-std::vector<HWND> MarovelProcess::Windows(const wchar_t* className, bool visibleOnly) const {
-    std::vector<HWND> found;
-    EnumRequest request{process_.dwProcessId, className, visibleOnly, &found};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&request));
-    return found;
-}
-
 HWND MarovelProcess::MainWindow() const {
-    const std::vector<HWND> windows = Windows(L"MY", false);
-    return windows.empty() ? nullptr : windows.front();
+    return FindFirstWindow({.processId = process_.dwProcessId, .className = "MY"});
 }
 
 std::vector<HWND> MarovelProcess::VisibleDialogs() const {
-    return Windows(L"#32770", true);
+    return FindWindows(
+        {.processId = process_.dwProcessId, .className = "#32770", .visibleOnly = true});
 }
 
 bool MarovelProcess::MenuIsOpen() const {
-    return !Windows(L"#32768", true).empty();
+    return FindFirstWindow(
+               {.processId = process_.dwProcessId, .className = "#32768", .visibleOnly = true}) !=
+           nullptr;
 }
 
 std::vector<HWND> MarovelProcess::VisibleWindows() const {
-    return Windows(nullptr, true);
+    return FindWindows({.processId = process_.dwProcessId, .visibleOnly = true});
 }
 
 HWND MarovelProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const {
@@ -175,20 +135,6 @@ bool MarovelProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
 
 bool MarovelProcess::IsRunning() const {
     return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-std::string ControlText(HWND control) {
-    char text[256] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(control, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 2000, &copied);
-    return text;
 }
 
 Pixels CaptureClient(HWND window) {

@@ -19,30 +19,7 @@
 #include <functional>
 #include <string>
 
-// The first window of this thread, shown or not, of class `className` that `accept` (if
-// given) takes; null if there is none.
-inline HWND FindThreadWindow(const char* className, bool (*accept)(HWND) = nullptr) {
-    struct Search {
-        const char* className;
-        bool (*accept)(HWND);
-        HWND found;
-    } search = {className, accept, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(param);
-            char name[256] = {};
-            GetClassNameA(window, name, sizeof(name));
-            if (lstrcmpA(name, search->className) == 0 &&
-                (!search->accept || search->accept(window))) {
-                search->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+#include "tests/support/window_helpers.h"
 
 class DialogDriver {
   public:
@@ -100,12 +77,6 @@ class DialogDriver {
     void Disarm() { step_ = nullptr; }
     bool armed() const { return static_cast<bool>(step_); }
 
-    static std::string WindowText(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof(text));
-        return text;
-    }
-
     // The dialog's owner, the window it was opened for.
     static HWND Owner(HWND dialog) { return GetWindow(dialog, GW_OWNER); }
 
@@ -136,7 +107,10 @@ class DialogDriver {
 
     // The dialog of this thread that is taking input, shown or not yet shown.
     static HWND InputDialog() {
-        return FindThreadWindow("#32770", [](HWND window) { return IsWindowEnabled(window) != 0; });
+        return FindFirstWindow(
+            {.threadId = GetCurrentThreadId(), .className = "#32770", .accept = [](HWND window) {
+                 return IsWindowEnabled(window) != 0;
+             }});
     }
 
     void Try(HWND dialog) {
@@ -170,28 +144,55 @@ class DialogDriver {
     DWORD armedAt_ = 0;
 };
 
-// Waits, pumping this thread's messages, until `done` holds or `timeoutMs` passes. Both are
-// checked after every message: behind an animation whose frames take longer than its timer
-// period the queue never runs empty, so a pump that drains it before looking never returns.
-template <typename Condition>
-bool PumpUntil(Condition done, DWORD timeoutMs = 10000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) {
-            return false;
+// A way a person leaves a dialog, as the message it comes as: sent to the dialog, or to one of
+// its controls after giving it the focus (where a key goes); and the result it ends with.
+struct WayOut {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    int control;  // 0: the dialog itself
+    INT_PTR result;
+
+    // Posts the message, as input arrives, for the dialog's own loop to handle.
+    void Take(HWND dialog) const {
+        HWND target = control ? GetDlgItem(dialog, control) : dialog;
+        if (control) {
+            SetFocus(target);
         }
-        MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            continue;
-        }
-        if (msg.message == WM_QUIT) {
-            // Kept for the test to see: put back and stop pumping.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return done();
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        PostMessageA(target, message, wParam, 0);
     }
-    return true;
-}
+};
+
+// An owner for the dialogs a test opens from their templates (it receives WM_ENTERIDLE, which
+// is how a DialogDriver gets its turn), and the two ways to open one.
+class DialogOwner {
+  public:
+    DialogOwner() {
+        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        EXPECT_NE(owner_, nullptr);
+    }
+    ~DialogOwner() { DestroyWindow(owner_); }
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+    HWND get() const { return owner_; }
+
+    // Runs the dialog modally; its result.
+    INT_PTR Open(int templateId, DLGPROC procedure) const {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner_,
+                               procedure, 0);
+    }
+    // The dialog made modeless and never shown: as real as the modal one for what its
+    // procedure does, and quick to make and destroy any number of times (under Wine without
+    // a window manager, every shown window costs about two seconds when it is hidden again).
+    HWND CreateHidden(int templateId, DLGPROC procedure) const {
+        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                                         owner_, procedure, 0);
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+
+  private:
+    HWND owner_ = nullptr;
+};

@@ -1,0 +1,13 @@
+// Whole files as bytes, for tests, benchmarks and tools that make their inputs at run time.
+// Platform-free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes `bytes` as the whole file at `path`, replacing it; false if it cannot be written.
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The whole file at `path`; empty if it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
