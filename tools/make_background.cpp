@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/bmp_corpus.h"
+#include "tests/support/file_bytes.h"
+
 namespace {
 
 constexpr int kWidth = 1024;
@@ -49,55 +52,17 @@ class Canvas {
     std::vector<Colour> pixels_;
 };
 
-void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+uint32_t ToByte(double v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 
-uint8_t ToByte(double v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-}
-
+// The pixels as a plain 24-bit bitmap file, through the one bitmap writer of the project.
 bool Canvas::WriteBmp(const char* path) const {
-    const uint32_t rowBytes = (kWidth * 3 + 3) & ~3u;
-    const uint32_t imageBytes = rowBytes * kHeight;
-    const uint32_t headerBytes = 14 + 40;
-    std::vector<uint8_t> out;
-    out.reserve(headerBytes + imageBytes);
-    // File header.
-    out.push_back('B');
-    out.push_back('M');
-    PutLittleEndian(out, headerBytes + imageBytes, 4);
-    PutLittleEndian(out, 0, 4);
-    PutLittleEndian(out, headerBytes, 4);
-    // Information header: bottom-up rows, no compression, 72 dpi.
-    PutLittleEndian(out, 40, 4);
-    PutLittleEndian(out, kWidth, 4);
-    PutLittleEndian(out, kHeight, 4);
-    PutLittleEndian(out, 1, 2);
-    PutLittleEndian(out, 24, 2);
-    PutLittleEndian(out, 0, 4);
-    PutLittleEndian(out, imageBytes, 4);
-    PutLittleEndian(out, 2835, 4);
-    PutLittleEndian(out, 2835, 4);
-    PutLittleEndian(out, 0, 4);
-    PutLittleEndian(out, 0, 4);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const Colour* row = &pixels_[static_cast<size_t>(y) * kWidth];
-        for (int x = 0; x < kWidth; ++x) {
-            out.push_back(ToByte(row[x].b));
-            out.push_back(ToByte(row[x].g));
-            out.push_back(ToByte(row[x].r));
-        }
-        for (uint32_t pad = kWidth * 3; pad < rowBytes; ++pad)
-            out.push_back(0);
-    }
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    const auto colour = [this](int32_t x, int32_t y) {
+        const Colour& c = pixels_[static_cast<size_t>(y) * kWidth + x];
+        return ToByte(c.r) | ToByte(c.g) << 8 | ToByte(c.b) << 16;
+    };
+    return WriteFileBytes(path, PlainBmp24(kWidth, kHeight, colour));
 }
 
 // Deep blue at the zenith, violet in the middle, a warm glow at the horizon.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/bmp_corpus.h"
+#include "tests/support/file_bytes.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,13 +14,10 @@ int main(int argc, char** argv) {
     }
     for (const BmpCase& c : HostileBmpCorpus()) {
         const std::string path = std::string(argv[1]) + "/" + c.name + ".bmp";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file || (!c.bytes.empty() &&
-                      std::fwrite(c.bytes.data(), 1, c.bytes.size(), file) != c.bytes.size())) {
+        if (!WriteFileBytes(path, c.bytes)) {
             std::fprintf(stderr, "write_bmp_corpus: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::fclose(file);
     }
     return 0;
 }
