@@ -13,49 +13,25 @@
 #include <cstring>
 
 #include "res/resource.h"
+#include "tests/support/marovel_driving.h"
+#include "tests/support/window_helpers.h"
 
 namespace {
 
-// The main window's class name, from the program's string table.
-constexpr char kMainClass[] = "MY";
-
-struct Search {
-    HWND found;
-};
-
 // The settings dialog: a dialog window with the density, speed and kind controls.
-BOOL CALLBACK FindSettings(HWND window, LPARAM param) {
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (std::strcmp(className, "#32770") == 0 && IsWindowVisible(window) &&
-        GetDlgItem(window, IDC_DENSITY) && GetDlgItem(window, IDC_SPEED) &&
-        GetDlgItem(window, IDC_KIND_RECT)) {
-        reinterpret_cast<Search*>(param)->found = window;
-        return FALSE;
-    }
-    return TRUE;
+bool IsSettingsDialog(HWND window) {
+    return GetDlgItem(window, IDC_DENSITY) && GetDlgItem(window, IDC_SPEED) &&
+           GetDlgItem(window, IDC_KIND_RECT);
 }
 
-BOOL CALLBACK FindMain(HWND window, LPARAM param) {
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (std::strcmp(className, kMainClass) == 0 && IsWindowVisible(window)) {
-        reinterpret_cast<Search*>(param)->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Polls `find` until it names a window or the deadline passes.
-HWND WaitFor(WNDENUMPROC find, DWORD deadline) {
-    for (;;) {
-        Search search{nullptr};
-        EnumWindows(find, reinterpret_cast<LPARAM>(&search));
-        if (search.found || GetTickCount() > deadline) {
-            return search.found;
-        }
-        Sleep(50);
-    }
+// The first visible window the query finds before `deadline` (GetTickCount64), or null.
+HWND WaitForWindow(WindowQuery query, ULONGLONG deadline) {
+    query.visibleOnly = true;
+    HWND found = nullptr;
+    const ULONGLONG now = GetTickCount64();
+    WaitFor([&] { return (found = FindFirstWindow(query)) != nullptr; },
+            deadline > now ? static_cast<DWORD>(deadline - now) : 0, 50);
+    return found;
 }
 
 int KindControl(const char* kind) {
@@ -80,22 +56,25 @@ int main(int argc, char** argv) {
                      "usage: settings_driver.exe DENSITY SPEED line|rectangle|ellipse [TIMEOUT]\n");
         return 2;
     }
-    const DWORD timeoutMs = static_cast<DWORD>(argc == 5 ? std::atoi(argv[4]) : 60) * 1000u;
-    const DWORD deadline = GetTickCount() + timeoutMs;
+    const ULONGLONG timeoutMs = static_cast<ULONGLONG>(argc == 5 ? std::atoi(argv[4]) : 60) * 1000u;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
 
-    const HWND dialog = WaitFor(FindSettings, deadline);
+    WindowQuery settings;
+    settings.className = "#32770";
+    settings.accept = IsSettingsDialog;
+    const HWND dialog = WaitForWindow(settings, deadline);
     if (!dialog) {
         std::fprintf(stderr, "settings_driver: no settings dialog appeared\n");
         return 1;
     }
-    SetDlgItemTextA(dialog, IDC_DENSITY, argv[1]);
-    SetDlgItemTextA(dialog, IDC_SPEED, argv[2]);
-    SendDlgItemMessageA(dialog, kindControl, BM_SETCHECK, BST_CHECKED, 0);
+    FillSettings(dialog, {argv[1], argv[2], {kindControl}});
     // Posted, as a click would be: the dialog ends inside the program's own message loop.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 
-    const HWND main = WaitFor(FindMain, deadline);
+    WindowQuery mainWindow;
+    mainWindow.className = "MY";  // the class name from the program's string table
+    const HWND main = WaitForWindow(mainWindow, deadline);
     if (!main || IsWindow(dialog)) {
         std::fprintf(stderr, "settings_driver: the main window did not appear\n");
         return 1;
