@@ -88,13 +88,10 @@ newer_than() {
     find "$root" -path "$build" -prune -o -path "$root/.git" -prune -o \( "$@" \) -newer "$file" -print -quit
 }
 
-# build_half native|win [TARGET...]: configures the half when it is new or a CMake file has
-# changed (a target added since would be unknown otherwise) and builds the named targets, or
-# all of them.
-build_half() {
-    local half=$1
-    shift
-    local tool
+# configure_half native|win: configures that half of the build when it is new or a CMake file
+# has changed since (a target added since would be unknown to it otherwise).
+configure_half() {
+    local half=$1 tool
     for tool in cmake x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres; do
         command -v "$tool" >/dev/null ||
             fail "$tool not found; run scripts/install-deps.sh (or the README's commands)"
@@ -109,9 +106,17 @@ build_half() {
         cmake -S "$root" -B "$dir" "${args[@]}" >"$build/$half-configure.log" 2>&1 ||
             { cat "$build/$half-configure.log"; return 1; }
     fi
+}
+
+# build_half native|win [TARGET...]: configures that half if needed and builds the named
+# targets, or all of them.
+build_half() {
+    local half=$1
+    shift
+    configure_half "$half" || return 1
     local targets=()
     [ $# -eq 0 ] || targets=(--target "$@")
-    cmake --build "$dir" -j"$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
+    cmake --build "$build/$half" -j"$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
 }
 
 # --- The Wine environment ----------------------------------------------------------------
@@ -190,6 +195,15 @@ make_prefix() {
     wine_prefix_fonts
 }
 
+# wine_prefix_prepare DIR: makes DIR/prefix if it is not there yet, and checks its fonts.
+wine_prefix_prepare() {
+    mkdir -p "$1/logs"
+    (
+        wine_env_use "$1"
+        make_prefix "$1"
+    )
+}
+
 # wine_env_start DIR: makes or reuses DIR/prefix, picks a display (the caller's when it is
 # usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts while
 # it runs) and starts a persistent wineserver, which later Wine starts attach to.
@@ -198,10 +212,7 @@ wine_env_start() {
     dir=$(mkdir -p "$1" && cd "$1" && pwd)
     mkdir -p "$dir/logs"
     command -v wine >/dev/null || { echo "$me: wine is not installed (run scripts/install-deps.sh)" >&2; return 1; }
-    (
-        wine_env_use "$dir"
-        make_prefix "$dir"
-    ) || return 1
+    wine_prefix_prepare "$dir" || return 1
     if display_usable "${DISPLAY:-}" && [ -z "${MAROVEL_OWN_DISPLAY:-}" ]; then
         echo "$DISPLAY" >"$dir/display"
     elif [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null &&

@@ -75,6 +75,12 @@ fi
 
 # --- Packages and build: one line a stage, the build's output in a log ------------------
 
+# One clear line for each missing tool, naming the package that brings it.
+need() {
+    command -v "$1" >/dev/null ||
+        fail "$1 is missing; install it with: sudo apt-get install $2 (or run scripts/install-deps.sh)"
+}
+
 if missing_packages >/dev/null || ! ja_locale_present; then
     say "installing packages… (first time only: about 90 s; apt-get needs root)"
     ensure_packages
@@ -92,6 +98,16 @@ built() {
         -o -path "$root/app/*" -o -path "$root/draw/*" -o -path "$root/field/*" \
         -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*")" ]
 }
+# The first time, the Wine prefix is made beside the build: neither needs the other.
+env_dir=$build/run-env
+prefix_job=
+if ! wine_prefix_ready "$env_dir"; then
+    need wine "wine wine64"
+    say "preparing Wine, first time only… (about 30 s, beside the build)"
+    on_exit "wine_env_stop '$env_dir' >/dev/null 2>&1"
+    wine_prefix_prepare "$env_dir" >/dev/null 2>&1 &
+    prefix_job=$!
+fi
 if ! built; then
     if [ -f "$exe" ]; then
         say "building Marovel.exe…"
@@ -99,12 +115,20 @@ if ! built; then
         say "building Marovel.exe… (first time only: about a minute; the output goes to $build_log)"
     fi
     mkdir -p "$build"
-    { build_half native make_icons make_background check_bmp &&
-        build_half win Marovel marovel_background; } >"$build_log" 2>&1 || {
+    {
+        configure_half native &
+        native=$!
+        configure_half win && wait "$native" &&
+            build_half native make_icons make_background check_bmp &&
+            build_half win Marovel marovel_background
+    } >"$build_log" 2>&1 || {
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
     }
     touch "$build_stamp"
+fi
+if [ -n "$prefix_job" ]; then
+    wait "$prefix_job" || fail "Wine could not make its prefix (logs in $env_dir/logs)"
 fi
 
 dir=${dir:-$build/win/app}
@@ -114,11 +138,6 @@ elif ! why=$("$tools/check_bmp" "$dir/b.bmp"); then
     say "note: $dir/b.bmp cannot be drawn ($why), so the background stays black"
 fi
 
-# One clear line for each missing tool, naming the package that brings it.
-need() {
-    command -v "$1" >/dev/null ||
-        fail "$1 is missing; install it with: sudo apt-get install $2 (or run scripts/install-deps.sh)"
-}
 need wine "wine wine64"
 need xdpyinfo x11-utils
 ja_locale_present ||
@@ -137,8 +156,6 @@ fi
 
 # --- Wine: a prefix of its own for running (tests use another) ----------------------------
 
-env_dir=$build/run-env
-wine_prefix_ready "$env_dir" || say "preparing Wine, first time only… (about 30 s)"
 wine_env_up "$env_dir" >/dev/null ||
     fail "Wine could not set up its prefix or display (logs in $env_dir/logs); try: sudo apt-get install --reinstall wine wine64 xvfb"
 # On a desktop the window manager frames the window; on the virtual display, which has none,
