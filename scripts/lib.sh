@@ -1,6 +1,7 @@
 # The shell library of the scripts here, sourced by each of them and never run itself:
 #   - messages and usage text (say, fail, usage_is <<'EOF' ... EOF, usage, usage_error);
-#   - the Debian packages and the build (missing_packages, ensure_packages, build_half);
+#   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
+#     build_half);
 #   - the Wine environment: prefix with fonts, display, window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
@@ -32,7 +33,8 @@ usage_error() {
     exit 2
 }
 
-# Commands run in order of registration, last first, when the script exits for any reason.
+# Commands registered with on_exit run when the script exits, for any reason; the last
+# registered runs first.
 exit_steps=()
 run_exit_steps() {
     local i
@@ -58,19 +60,17 @@ marovel_packages=(
     clang libclang-rt-14-dev
 )
 
-# Prints the packages not installed yet, one a line; true when there are any.
+# Prints the packages not installed yet, one a line; true when there are any. One dpkg-query
+# for all of them: run.sh asks at every start.
 missing_packages() {
-    local installed
-    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${marovel_packages[@]}" 2>/dev/null |
-        awk '/ install ok installed$/ { print $1 }')
-    local p found=1
-    for p in "${marovel_packages[@]}"; do
-        if ! grep -qx "$p" <<<"$installed"; then
-            echo "$p"
-            found=0
-        fi
-    done
-    return $found
+    { dpkg-query -W -f='${Package} ${Status}\n' "${marovel_packages[@]}" 2>/dev/null || true; } |
+        awk -v wanted="${marovel_packages[*]}" '
+            / install ok installed$/ { installed[$1] = 1 }
+            END {
+                n = split(wanted, w, " ")
+                for (i = 1; i <= n; i++) if (!(w[i] in installed)) { print w[i]; missing = 1 }
+                exit !missing
+            }'
 }
 
 ja_locale_present() { locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; }
@@ -204,9 +204,10 @@ wine_prefix_prepare() {
     )
 }
 
-# wine_env_start DIR: makes or reuses DIR/prefix, picks a display (the caller's when it is
-# usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts while
-# it runs) and starts a persistent wineserver, which later Wine starts attach to.
+# wine_env_start DIR [SECONDS]: makes or reuses DIR/prefix, picks a display (the caller's when
+# it is usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts
+# while it runs) and starts a wineserver that later Wine starts attach to; it stays until
+# wine_env_stop, or SECONDS after the last program ends.
 wine_env_start() {
     local dir
     dir=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -221,7 +222,7 @@ wine_env_start() {
     else
         start_xvfb "$dir" >"$dir/display" || return 1
     fi
-    WINEPREFIX=$dir/prefix setsid wineserver -p </dev/null >"$dir/logs/wineserver.log" 2>&1 &
+    WINEPREFIX=$dir/prefix setsid wineserver -p${2:-} </dev/null >"$dir/logs/wineserver.log" 2>&1 &
 }
 
 # wine_env_stop DIR: ends the prefix's wineserver and the Xvfb that wine_env_start began.

@@ -156,8 +156,16 @@ fi
 
 # --- Wine: a prefix of its own for running (tests use another) ----------------------------
 
-wine_env_up "$env_dir" >/dev/null ||
-    fail "Wine could not set up its prefix or display (logs in $env_dir/logs); try: sudo apt-get install --reinstall wine wine64 xvfb"
+wine_broken="Wine could not set up its prefix or display (logs in $env_dir/logs); try: sudo apt-get install --reinstall wine wine64 xvfb"
+if [ -n "$record" ]; then
+    wine_env_up "$env_dir" >/dev/null || fail "$wine_broken"
+else
+    # On a desktop, Wine's server and its service processes stay ten minutes after the
+    # program ends and then end by themselves: a start within that time skips their start-up,
+    # most of Wine's part of it. scripts/wine-env.sh stop build/run-env ends them at once.
+    wine_env_start "$env_dir" 600 >/dev/null || fail "$wine_broken"
+    wine_env_use "$env_dir"
+fi
 # On a desktop the window manager frames the window; on the virtual display, which has none,
 # Wine draws the frame itself.
 wine_window_manager "$env_dir" Marovel.exe "$([ -n "$record" ] && echo no || echo yes)" ||
