@@ -14,8 +14,8 @@ runs on a virtual display instead: it fills the settings dialog from the keyboar
 the window as an animated GIF and a PNG of the last frame, leaves through File -> exit and
 prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (about a minute)
-and prepares a Wine prefix (about half a minute); later starts take a few seconds.
+The first start installs missing packages (as root), builds Marovel.exe (about two minutes)
+and meanwhile prepares a Wine prefix; later starts take a few seconds.
 
   --dir PATH       working folder, with your own PATH/b.bmp
                    (default: the build's folder, with the default evening picture)
@@ -112,7 +112,7 @@ if ! built; then
     if [ -f "$exe" ]; then
         say "building Marovel.exe…"
     else
-        say "building Marovel.exe… (first time only: about a minute; the output goes to $build_log)"
+        say "building Marovel.exe… (first time only: about two minutes; the output goes to $build_log)"
     fi
     mkdir -p "$build"
     {
