@@ -124,10 +124,14 @@ build_half() {
 # the Xvfb started for it, if any; DIR/logs: the output of everything started in the
 # background, so that nothing holds a caller's output open.
 
-# display_usable [DISPLAY]: whether an X server answers on DISPLAY (default $DISPLAY).
+# display_usable [DISPLAY]: whether an X server answers on DISPLAY (default $DISPLAY). A
+# display that answered once is taken as usable for the rest of the script.
+display_answered=
 display_usable() {
     local d=${1-${DISPLAY:-}}
-    [ -n "$d" ] && DISPLAY=$d xdpyinfo >/dev/null 2>&1
+    [ -n "$d" ] || return 1
+    [ "$d" = "$display_answered" ] && return 0
+    DISPLAY=$d xdpyinfo >/dev/null 2>&1 && display_answered=$d
 }
 
 # wine_env_use DIR: the environment every Wine program here runs in, exported once: the
