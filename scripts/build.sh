@@ -2,6 +2,7 @@
 # Builds Marovel: the native build (platform-free tests under sanitizers, host tools), then
 # the Windows build (Marovel.exe, its test programs, the release zip).
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

@@ -3,6 +3,7 @@
 # scripts/lib.sh), and only those that are missing. Safe to run again: with everything
 # present it does nothing.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 as_root() {

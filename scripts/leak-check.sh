@@ -5,6 +5,7 @@
 # field at the typed density extremes under the sanitizers. Each program fails if the GDI
 # objects or the committed memory of the process end above where they were after warm-up.
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The shell library of the scripts here, sourced by each of them and never run itself:
 #   - messages and usage text (say, fail, usage_is <<'EOF' ... EOF, usage, usage_error);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
@@ -186,7 +187,7 @@ make_prefix() {
     local dir=$1
     if ! wine_prefix_ready "$dir"; then
         rm -rf "$WINEPREFIX"
-        DISPLAY= wineboot -i </dev/null >"$dir/logs/wineboot.log" 2>&1
+        DISPLAY='' wineboot -i </dev/null >"$dir/logs/wineboot.log" 2>&1
         local key='HKCU\Software\Wine\Fonts\Replacements' face
         for face in "ＭＳ ゴシック:IPAGothic" "ＭＳ Ｐゴシック:IPAPGothic" \
             "MS Gothic:IPAGothic" "MS PGothic:IPAPGothic" "MS UI Gothic:IPAPGothic"; do
@@ -304,16 +305,19 @@ keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
 # buttons (line, rectangle, ellipse) and select as they go; Tab moves to the density field
 # and then the speed field, selecting their text; Enter leaves through "GO!".
 fill_settings() {
-    local dialog=$1 downs=$2 density=$3 speed=$4 keys=() i
+    local dialog=$1 downs=$2 density=$3 speed=$4 keys=() density_keys speed_keys i
     xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
     for ((i = 0; i < downs; i++)); do keys+=(Down); done
-    keys+=(Tab $(keys_for "$density") Tab $(keys_for "$speed") Return)
+    read -ra density_keys <<<"$(keys_for "$density")"
+    read -ra speed_keys <<<"$(keys_for "$speed")"
+    keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
     xdotool key --delay 30 "${keys[@]}"
 }
 
 # leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,
 # X is its exit item); sets marovel_rc to the program's exit code.
 marovel_rc=
+# shellcheck disable=SC2034 # marovel_rc is read by the caller
 leave_through_file_exit() {
     local main=$1 before
     before=$(window_count)

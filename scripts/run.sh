@@ -4,6 +4,7 @@
 # page, in a folder holding a background picture b.bmp. Without a usable display, or with
 # --record, it runs on a virtual display of its own and records the window instead.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

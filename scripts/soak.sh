@@ -8,6 +8,7 @@
 # RSS) must be where it was after the first cycles, and File -> exit must end it with code 0.
 #
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

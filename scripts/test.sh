@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test: the native tests under sanitizers,
 # then the Windows tests under Wine, one at a time.
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

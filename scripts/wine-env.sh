@@ -4,6 +4,7 @@
 # (the caller's if usable, otherwise an Xvfb of its own) and a persistent wineserver, so Wine
 # programs start quickly. Everything started runs detached, its output in DIR/logs.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'

@@ -4,6 +4,7 @@
 # Wine's output goes through a file, so helper processes Wine leaves behind never hold the
 # caller's output open; the program's exit code is passed on.
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'
