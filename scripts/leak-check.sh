@@ -4,18 +4,20 @@
 # the settings dialog through the main window, the hostile background corpus, and the shape
 # field at the typed density extremes under the sanitizers. Each program fails if the GDI
 # objects or the committed memory of the process end above where they were after warm-up.
-#
-#   scripts/leak-check.sh [--frames N] [--openings N] [--ticks N] [--no-build]
-#     --frames N    frames per kind (default 100000)
-#     --openings N  openings of each dialog (default 1000)
-#     --ticks N     shape field ticks per density, native build (default 1000000)
-#
-# Uses $MAROVEL_BUILD_DIR (default ./build) and a Wine prefix and Xvfb of its own there, so
-# it can run beside the normal tests. Logs go to $MAROVEL_BUILD_DIR/leak-check/.
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${MAROVEL_BUILD_DIR:-$root/build}
+usage_is <<'EOF'
+usage: scripts/leak-check.sh [--frames N] [--openings N] [--ticks N] [--no-build]
+  --frames N    frames per kind (default 100000)
+  --openings N  openings of each dialog (default 1000)
+  --ticks N     shape field ticks per density, native build (default 1000000)
+
+Uses $MAROVEL_BUILD_DIR (default ./build) and a Wine prefix and Xvfb of its own there, so
+it can run beside the normal tests. Logs go to $MAROVEL_BUILD_DIR/leak-check/.
+EOF
+
 frames=100000
 openings=1000
 ticks=1000000
@@ -26,25 +28,22 @@ while [ $# -gt 0 ]; do
     --openings) openings=$2; shift 2 ;;
     --ticks) ticks=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    *) echo "usage: leak-check.sh [--frames N] [--openings N] [--ticks N] [--no-build]" >&2; exit 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage_error "unknown argument '$1'" ;;
     esac
 done
 
 if [ $do_build = 1 ]; then
-    "$root/scripts/install-deps.sh" && "$root/scripts/build.sh" >/dev/null ||
-        { echo "leak-check: build failed" >&2; exit 1; }
+    ensure_packages
+    "$root/scripts/build.sh" >/dev/null || fail "build failed"
 fi
 
 logs=$build/leak-check
 env_dir=$build/win/leak-check-env
 mkdir -p "$logs"
-MAROVEL_OWN_DISPLAY=1 "$root/scripts/wine-env.sh" start "$env_dir" >/dev/null ||
-    { echo "leak-check: no Wine environment" >&2; exit 1; }
-trap '"$root/scripts/wine-env.sh" stop "$env_dir" >/dev/null' EXIT
+MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "no Wine environment"
 # The dialog test's windows unmanaged: Xvfb has no window manager to wait for.
-"$root/scripts/wine-run.sh" "$env_dir" reg add \
-    'HKCU\Software\Wine\AppDefaults\dialog_leak_test.exe\X11 Driver' \
-    /v Managed /t REG_SZ /d N /f >/dev/null
+wine_window_manager "$env_dir" dialog_leak_test.exe no || fail "cannot set up the Wine prefix"
 
 status=0
 # run NAME DIR COMMAND...: runs one program in DIR, its output in the log, its summary lines
@@ -57,25 +56,25 @@ run() {
     local rc=$?
     grep -E '^  |hostile corpus|FAILED|Failure' "$logs/$name.log" | head -40
     if [ $rc -eq 0 ]; then
-        echo "leak-check: $name passed in $((SECONDS - start)) s"
+        say "$name passed in $((SECONDS - start)) s"
     else
-        echo "leak-check: $name FAILED (exit $rc, log $logs/$name.log)"
+        say "$name FAILED (exit $rc, log $logs/$name.log)"
         status=1
     fi
 }
 
-echo "leak-check: shape field, $ticks ticks per density, under the sanitizers"
+say "shape field, $ticks ticks per density, under the sanitizers"
 run long_run "$build/native/tests/field" env MAROVEL_LONG_RUN_TICKS="$ticks" ./long_run_test
-echo "leak-check: hostile background corpus"
+say "hostile background corpus"
 run hostile_background "$build/win/tests/draw" \
     "$root/scripts/wine-run.sh" "$env_dir" ./hostile_background_test.exe
-echo "leak-check: $openings openings of the About box and of the settings dialog"
+say "$openings openings of the About box and of the settings dialog"
 # Bounded, so that a dialog loop that never ends cannot hold the script for ever.
 run dialog_leak "$build/win/tests/app" timeout 3600 env MAROVEL_DIALOG_OPENINGS="$openings" \
     "$root/scripts/wine-run.sh" "$env_dir" ./dialog_leak_test.exe
-echo "leak-check: $frames frames per kind at density 1000"
+say "$frames frames per kind at density 1000"
 run long_run_frames "$build/win/tests/field" env MAROVEL_LONG_RUN_FRAMES="$frames" \
     "$root/scripts/wine-run.sh" "$env_dir" ./long_run_frames_test.exe
 
-[ $status -eq 0 ] && echo "leak-check: all passed" || echo "leak-check: some checks FAILED"
+[ $status -eq 0 ] && say "all passed" || say "some checks FAILED"
 exit $status

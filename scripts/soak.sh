@@ -7,16 +7,19 @@
 # program must still be running and answering input, its resident memory (the Linux process's
 # RSS) must be where it was after the first cycles, and File -> exit must end it with code 0.
 #
-#   scripts/soak.sh [--seconds N] [--no-build]          (default: 600 seconds)
-#
-# The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
-# needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
-# running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpus) and
-# --work DIR (the program's working folder, made afresh).
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${MAROVEL_BUILD_DIR:-$root/build}
+usage_is <<'EOF'
+usage: scripts/soak.sh [--seconds N] [--no-build]          (default: 600 seconds)
+
+The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
+needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
+running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpus) and
+--work DIR (the program's working folder, made afresh).
+EOF
+
 seconds=600
 do_build=1
 env_dir=
@@ -32,40 +35,25 @@ while [ $# -gt 0 ]; do
     --exe) exe=$2; shift 2 ;;
     --tools) tools=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) usage_error ;;
     esac
 done
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || { echo "soak: --seconds needs 20 or more" >&2; exit 2; }
 
-say() { echo "soak: $*"; }
-fail() {
-    echo "soak: FAILED: $*" >&2
-    exit 1
-}
+fail_prefix="FAILED: "
 
 if [ $do_build = 1 ]; then
-    "$root/scripts/install-deps.sh" && "$root/scripts/build.sh" >/dev/null || fail "build failed"
+    ensure_packages && "$root/scripts/build.sh" >/dev/null || fail "build failed"
 fi
 [ -f "$exe" ] || fail "no $exe (run scripts/build.sh)"
 [ -x "$tools/write_bmp_corpus" ] || fail "no $tools/write_bmp_corpus (run scripts/build.sh)"
 
 env_dir=${env_dir:-$build/soak-env}
-marovel_pid=
-cleanup() {
-    if [ -n "$marovel_pid" ] && kill -0 "$marovel_pid" 2>/dev/null; then
-        kill "$marovel_pid" 2>/dev/null
-    fi
-    if [ $own_env = 1 ]; then
-        "$root/scripts/wine-env.sh" stop "$env_dir" >/dev/null 2>&1
-    fi
-}
-trap cleanup EXIT
 if [ $own_env = 1 ]; then
-    MAROVEL_OWN_DISPLAY=1 "$root/scripts/wine-env.sh" start "$env_dir" >/dev/null || fail "no Wine environment"
+    MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" >/dev/null || fail "no Wine environment"
+else
+    wine_env_use "$env_dir"
 fi
-export WINEPREFIX=$env_dir/prefix WINEDEBUG=-all
-export DISPLAY=$("$root/scripts/wine-env.sh" display "$env_dir")
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 # The working folder: the default background, and the corpus files to swap in.
 rm -rf "$work"
@@ -82,29 +70,13 @@ cp "$work/good.bmp" "$work/b.bmp"
 backgrounds=(truncated_pixels header_only truncated_info_header huge_both_32 rle8_overrun
              most_negative_height noise_large png_file pixel_offset_past_end rle8_no_end)
 
-. "$root/scripts/x-windows.sh"
-count_is() { [ "$(window_count)" -eq "$1" ]; }
-count_above() { [ "$(window_count)" -gt "$1" ]; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$marovel_pid/status" 2>/dev/null; }
 # The one visible window that is not `$1`.
 other_window() { visible_windows | grep -vx "$1" | head -1; }
 # The main window and one other: a dialog (the open menu is gone by then).
 dialog_open() { count_is 2 && [ -n "$(other_window "$main")" ]; }
-keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
-
-# Fills the settings dialog in window $1 from the keyboard: $2 presses of Down walk into the
-# kind buttons (line, rectangle, ellipse), Tab reaches density and speed, Enter is "GO!".
-fill_settings() {
-    local dialog=$1 downs=$2 density=$3 speed=$4 keys=()
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
-    for ((i = 0; i < downs; i++)); do keys+=(Down); done
-    keys+=(Tab $(keys_for "$density") Tab $(keys_for "$speed") Return)
-    xdotool key --delay 30 "${keys[@]}"
-}
-
 log=$work/marovel.log
-(cd "$work" && exec wine "$exe") </dev/null >"$log" 2>&1 &
-marovel_pid=$!
+start_marovel "$exe" "$work" "$log"
 wait_for 60 count_is 1 || fail "the settings dialog did not appear (Wine's output: $log)"
 first=$(visible_windows | head -1)
 fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
@@ -182,14 +154,8 @@ wait_for 20 count_is 2 || fail "the program stopped answering: no About box"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
 xdotool key Escape
 wait_for 20 count_is 1 || fail "the program stopped answering: the About box stays"
-xdotool windowfocus --sync "$main" 2>/dev/null
-xdotool key alt+f
-wait_for 20 count_above 1 || fail "the File menu did not open at the end"
-xdotool key x
-wait_for 30 marovel_ended || fail "Marovel.exe did not end after File -> exit"
-rc=0
-wait "$marovel_pid" || rc=$?
-marovel_pid=
+leave_through_file_exit "$main"
+rc=$marovel_rc
 
 say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
 say "resident memory: ${rss_start:-?} KiB after warm-up, ${rss_end:-?} KiB at the end, ${rss_peak} KiB at most"

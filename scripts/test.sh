@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the native tests under sanitizers,
 # then the Windows tests under Wine, one at a time.
-#   scripts/test.sh [ctest args...]     e.g. scripts/test.sh -R frame
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${MAROVEL_BUILD_DIR:-$root/build}
+usage_is <<'EOF'
+usage: scripts/test.sh [ctest args...]     e.g. scripts/test.sh -R frame
+EOF
+case ${1:-} in -h | --help) usage; exit 0 ;; esac
 
-"$root/scripts/install-deps.sh" || { echo "test: installing packages failed" >&2; exit 1; }
-"$root/scripts/build.sh" || { echo "test: build failed" >&2; exit 1; }
+ensure_packages
+"$root/scripts/build.sh" || fail "build failed"
 
 passed=0
 failed=0

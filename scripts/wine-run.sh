@@ -4,18 +4,19 @@
 # Wine's output goes through a file, so helper processes Wine leaves behind never hold the
 # caller's output open; the program's exit code is passed on.
 set -uo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-dir=${1:?usage: wine-run.sh ENV_DIR PROGRAM [ARGS...]}
+usage_is <<'EOF'
+usage: wine-run.sh ENV_DIR PROGRAM.exe [ARGS...]
+EOF
+[ $# -ge 2 ] || usage_error
+dir=$1
 shift
-here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -f "$dir/prefix/.marovel-ready" ] || [ ! -f "$dir/display" ]; then
-    "$here/wine-env.sh" start "$dir" >/dev/null || exit 1
+if ! wine_prefix_ready "$dir" || [ ! -f "$dir/display" ]; then
+    wine_env_start "$dir" || exit 1
 fi
-export WINEPREFIX=$dir/prefix
-export WINEDEBUG=-all
-export DISPLAY=$(cat "$dir/display")
-# Code page 932, so the program's Japanese face names and texts resolve.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+wine_env_use "$dir"
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

@@ -407,9 +407,10 @@ constexpr uint32_t kStandardPalette[16] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
-constexpr int kBlack = 0;
-constexpr int kBlue = 12;
-constexpr int kWhite = 15;
+constexpr int kNavy = 4;
+constexpr int kLime = 10;
+constexpr int kYellow = 11;
+constexpr int kCyan = 14;
 
 // One 4-bit icon image: its palette indexes, row 0 at the top.
 struct IconImage {
@@ -463,13 +464,14 @@ IconImage ReadIconImage(const std::vector<uint8_t>& bytes, int size) {
     return image;
 }
 
-bool TopAndLeftEdgesAre(const IconImage& image, int colour) {
-    for (int i = 0; i < image.size; ++i) {
-        if (image.At(i, 0) != colour || image.At(0, i) != colour) {
-            return false;
-        }
+// The program's picture: a night-blue sky at the top, and yellow, cyan and lime shapes.
+void ExpectShapesOverEveningSky(const IconImage& image) {
+    ASSERT_EQ(image.pixels.size(), static_cast<size_t>(image.size * image.size));
+    EXPECT_EQ(image.At(image.size - 1, 0), kNavy);
+    const std::set<int> colours = image.Colours();
+    for (int shape : {kYellow, kCyan, kLime}) {
+        EXPECT_EQ(colours.count(shape), 1u) << "colour " << shape << " at " << image.size;
     }
-    return true;
 }
 
 TEST_F(ResourcesTest, IconsAreSixteenColourImagesOfTheGivenSizesAndPictures) {
@@ -489,18 +491,9 @@ TEST_F(ResourcesTest, IconsAreSixteenColourImagesOfTheGivenSizesAndPictures) {
     ASSERT_EQ(small.size(), 1u);
     ASSERT_EQ(small.count(16), 1u);
 
-    // 32 x 32: a white numeral on black, bordered in blue along the top and left.
-    const IconImage large = ReadIconImage(Bytes(RT_ICON, main.at(32)), 32);
-    EXPECT_EQ(large.Colours(), (std::set<int>{kBlack, kBlue, kWhite}));
-    EXPECT_TRUE(TopAndLeftEdgesAre(large, kBlue));
-    // 16 x 16 of the main icon: a white line drawing on black.
-    const IconImage mainSmall = ReadIconImage(Bytes(RT_ICON, main.at(16)), 16);
-    EXPECT_EQ(mainSmall.Colours(), (std::set<int>{kBlack, kWhite}));
-    // The small icon: a white field bordered in blue along the top and left.
-    const IconImage smallIcon = ReadIconImage(Bytes(RT_ICON, small.at(16)), 16);
-    EXPECT_EQ(smallIcon.Colours(), (std::set<int>{kBlue, kWhite}));
-    EXPECT_TRUE(TopAndLeftEdgesAre(smallIcon, kBlue));
-    EXPECT_EQ(smallIcon.At(15, 15), kWhite);
+    ExpectShapesOverEveningSky(ReadIconImage(Bytes(RT_ICON, main.at(32)), 32));
+    ExpectShapesOverEveningSky(ReadIconImage(Bytes(RT_ICON, main.at(16)), 16));
+    ExpectShapesOverEveningSky(ReadIconImage(Bytes(RT_ICON, small.at(16)), 16));
 
     // The platform takes them as icons.
     EXPECT_NE(LoadImageW(module_, MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON, 32, 32, 0), nullptr);

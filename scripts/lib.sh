@@ -1,0 +1,332 @@
+# shellcheck shell=bash
+# The shell library of the scripts here, sourced by each of them and never run itself:
+#   - messages and usage text (say, fail, usage_is <<'EOF' ... EOF, usage, usage_error);
+#   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
+#     build_half);
+#   - the Wine environment: prefix with fonts, display, window-manager setting, exports and
+#     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
+#     on_exit);
+#   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
+#     leave_through_file_exit).
+# It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${MAROVEL_BUILD_DIR:-$root/build}")
+me=$(basename "$0" .sh)
+
+say() { echo "$me: $*"; }
+# fail_prefix: a word a script may put before each failure, e.g. "FAILED: ".
+fail_prefix=
+fail() {
+    echo "$me: $fail_prefix$*" >&2
+    exit 1
+}
+
+# A script states its usage once, as a here-document: usage_is <<'EOF' ... EOF.
+usage_text=
+usage_is() { usage_text=$(cat); }
+usage() { printf '%s\n' "$usage_text"; }
+# Wrong arguments: the usage's synopsis (up to its first blank line) and what was wrong, on
+# stderr, and exit code 2.
+usage_error() {
+    usage | sed '/^$/q' | sed '/^$/d' >&2
+    [ $# -eq 0 ] || echo "$me: $*" >&2
+    exit 2
+}
+
+# Commands registered with on_exit run when the script exits, for any reason; the last
+# registered runs first.
+exit_steps=()
+run_exit_steps() {
+    local i
+    for ((i = ${#exit_steps[@]} - 1; i >= 0; i--)); do
+        eval "${exit_steps[$i]}" || true
+    done
+}
+on_exit() {
+    exit_steps+=("$1")
+    trap run_exit_steps EXIT
+}
+
+# --- Packages and build ------------------------------------------------------------------
+
+# Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which
+# draws the caption buttons of the frames Wine draws itself.
+marovel_packages=(
+    cmake make g++ googletest
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 fonts-wine
+    xvfb xdotool x11-utils imagemagick zip
+    fonts-ipafont-gothic locales
+    clang libclang-rt-14-dev
+)
+
+# Prints the packages not installed yet, one a line; true when there are any. One dpkg-query
+# for all of them: run.sh asks at every start.
+missing_packages() {
+    { dpkg-query -W -f='${Package} ${Status}\n' "${marovel_packages[@]}" 2>/dev/null || true; } |
+        awk -v wanted="${marovel_packages[*]}" '
+            / install ok installed$/ { installed[$1] = 1 }
+            END {
+                n = split(wanted, w, " ")
+                for (i = 1; i <= n; i++) if (!(w[i] in installed)) { print w[i]; missing = 1 }
+                exit !missing
+            }'
+}
+
+ja_locale_present() { locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; }
+
+ensure_packages() {
+    "$root/scripts/install-deps.sh" ||
+        fail "installing the packages failed; run scripts/install-deps.sh as root (it uses apt-get) and try again"
+}
+
+# newer_than FILE FIND-TESTS...: the first source file (not under the build folder) that
+# matches FIND-TESTS and is newer than FILE; nothing when there is none.
+newer_than() {
+    local file=$1
+    shift
+    find "$root" -path "$build" -prune -o -path "$root/.git" -prune -o \( "$@" \) -newer "$file" -print -quit
+}
+
+# configure_half native|win: configures that half of the build when it is new or a CMake file
+# has changed since (a target added since would be unknown to it otherwise).
+configure_half() {
+    local half=$1 tool
+    for tool in cmake x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres; do
+        command -v "$tool" >/dev/null ||
+            fail "$tool not found; run scripts/install-deps.sh (or the README's commands)"
+    done
+    local dir=$build/$half args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    if [ "$half" = win ]; then
+        args+=(--toolchain "$root/cmake/mingw-w64.cmake" -DMAROVEL_HOST_TOOLS_DIR="$build/native/tools")
+    fi
+    mkdir -p "$build"
+    local cache=$dir/CMakeCache.txt
+    if [ ! -f "$cache" ] || [ -n "$(newer_than "$cache" -name CMakeLists.txt -o -name '*.cmake')" ]; then
+        cmake -S "$root" -B "$dir" "${args[@]}" >"$build/$half-configure.log" 2>&1 ||
+            { cat "$build/$half-configure.log"; return 1; }
+    fi
+}
+
+# build_half native|win [TARGET...]: configures that half if needed and builds the named
+# targets, or all of them.
+build_half() {
+    local half=$1
+    shift
+    configure_half "$half" || return 1
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$build/$half" -j"$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
+}
+
+# --- The Wine environment ----------------------------------------------------------------
+# DIR/prefix: a private prefix, made once; DIR/display: the X display chosen; DIR/xvfb.pid:
+# the Xvfb started for it, if any; DIR/logs: the output of everything started in the
+# background, so that nothing holds a caller's output open.
+
+# display_usable [DISPLAY]: whether an X server answers on DISPLAY (default $DISPLAY). A
+# display that answered once is taken as usable for the rest of the script.
+display_answered=
+display_usable() {
+    local d=${1-${DISPLAY:-}}
+    [ -n "$d" ] || return 1
+    [ "$d" = "$display_answered" ] && return 0
+    DISPLAY=$d xdpyinfo >/dev/null 2>&1 && display_answered=$d
+}
+
+# wine_env_use DIR: the environment every Wine program here runs in, exported once: the
+# prefix, quiet Wine, the display, and code page 932 so the Japanese texts resolve.
+wine_env_use() {
+    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ -f "$1/display" ]; then
+        DISPLAY=$(cat "$1/display")
+        export DISPLAY
+    fi
+    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+}
+
+start_xvfb() {
+    local dir=$1 n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
+            </dev/null >"$dir/logs/xvfb.log" 2>&1 &
+        echo $! >"$dir/xvfb.pid"
+        for _ in $(seq 1 100); do
+            if display_usable ":$n"; then
+                echo ":$n"
+                return 0
+            fi
+            kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+        rm -f "$dir/xvfb.pid"
+    done
+    echo "$me: could not start Xvfb (is the xvfb package installed?)" >&2
+    return 1
+}
+
+wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
+
+# The fonts the program and Wine's own frames need. The program names Japanese system
+# fonts: they map to the IPA fonts. Wine draws caption buttons with Marlett, which Debian
+# ships in fonts-wine but which this Wine finds only in the prefix's Fonts folder; without it
+# the buttons show as the letters "0 1 r". Checked at every start, so an older prefix gets
+# it too.
+wine_prefix_fonts() {
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+    if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        mkdir -p "$fonts"
+        cp "$marlett" "$fonts/"
+    fi
+}
+
+make_prefix() {
+    local dir=$1
+    if ! wine_prefix_ready "$dir"; then
+        rm -rf "$WINEPREFIX"
+        DISPLAY='' wineboot -i </dev/null >"$dir/logs/wineboot.log" 2>&1
+        local key='HKCU\Software\Wine\Fonts\Replacements' face
+        for face in "ＭＳ ゴシック:IPAGothic" "ＭＳ Ｐゴシック:IPAPGothic" \
+            "MS Gothic:IPAGothic" "MS PGothic:IPAPGothic" "MS UI Gothic:IPAPGothic"; do
+            wine reg add "$key" /v "${face%%:*}" /t REG_SZ /d "${face#*:}" /f \
+                </dev/null >>"$dir/logs/wineboot.log" 2>&1
+        done
+        wineserver -w
+        touch "$WINEPREFIX/.marovel-ready"
+    fi
+    wine_prefix_fonts
+}
+
+# wine_prefix_prepare DIR: makes DIR/prefix if it is not there yet, and checks its fonts.
+wine_prefix_prepare() {
+    mkdir -p "$1/logs"
+    (
+        wine_env_use "$1"
+        make_prefix "$1"
+    )
+}
+
+# wine_env_start DIR [SECONDS]: makes or reuses DIR/prefix, picks a display (the caller's when
+# it is usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts
+# while it runs) and starts a wineserver that later Wine starts attach to; it stays until
+# wine_env_stop, or SECONDS after the last program ends.
+wine_env_start() {
+    local dir
+    dir=$(mkdir -p "$1" && cd "$1" && pwd)
+    mkdir -p "$dir/logs"
+    command -v wine >/dev/null || { echo "$me: wine is not installed (run scripts/install-deps.sh)" >&2; return 1; }
+    wine_prefix_prepare "$dir" || return 1
+    if display_usable "${DISPLAY:-}" && [ -z "${MAROVEL_OWN_DISPLAY:-}" ]; then
+        echo "$DISPLAY" >"$dir/display"
+    elif [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null &&
+        display_usable "$(cat "$dir/display" 2>/dev/null)"; then
+        :
+    else
+        start_xvfb "$dir" >"$dir/display" || return 1
+    fi
+    WINEPREFIX=$dir/prefix setsid wineserver -p${2:-} </dev/null >"$dir/logs/wineserver.log" 2>&1 &
+}
+
+# wine_env_stop DIR: ends the prefix's wineserver and the Xvfb that wine_env_start began.
+wine_env_stop() {
+    WINEPREFIX=$1/prefix wineserver -k 2>/dev/null || true
+    if [ -f "$1/xvfb.pid" ]; then
+        kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true
+        rm -f "$1/xvfb.pid" "$1/display"
+    fi
+}
+
+# wine_env_up DIR: a Wine environment of the script's own: started, exported, and stopped
+# when the script exits.
+wine_env_up() {
+    on_exit "wine_env_stop '$1' >/dev/null 2>&1"
+    wine_env_start "$1" || return 1
+    wine_env_use "$1"
+}
+
+# wine_window_manager DIR PROGRAM.exe yes|no: whether a window manager frames the program's
+# windows ("managed", Wine's default) or Wine draws the frames itself. Xvfb has no window
+# manager: there unmanaged windows close at once instead of waiting for one. Written only
+# when it changes, since each write is a Wine start.
+wine_window_manager() {
+    local dir=$1 program=$2 managed=$3 state
+    state=$dir/prefix/.managed-$program
+    [ "$(cat "$state" 2>/dev/null)" = "$managed" ] && return 0
+    local key="HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver"
+    if [ "$managed" = yes ]; then
+        WINEPREFIX=$dir/prefix WINEDEBUG=-all wine reg delete "$key" /v Managed /f \
+            </dev/null >/dev/null 2>&1 || true
+    else
+        WINEPREFIX=$dir/prefix WINEDEBUG=-all wine reg add "$key" /v Managed /t REG_SZ /d N /f \
+            </dev/null >/dev/null 2>&1 || return 1
+    fi
+    echo "$managed" >"$state"
+}
+
+# --- The program's windows, through the X server (xdotool) -------------------------------
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; false on time-out.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+# The program's visible top-level windows, one X id a line.
+visible_windows() { xdotool search --onlyvisible --class Marovel.exe 2>/dev/null || true; }
+window_count() { visible_windows | wc -l; }
+count_is() { [ "$(window_count)" -eq "$1" ]; }
+count_above() { [ "$(window_count)" -gt "$1" ]; }
+
+# start_marovel EXE WORKDIR LOG: starts the program in the background; sets marovel_pid.
+marovel_pid=
+start_marovel() {
+    (cd "$2" && exec wine "$1") </dev/null >"$3" 2>&1 &
+    marovel_pid=$!
+    on_exit stop_marovel
+}
+marovel_ended() { ! kill -0 "$marovel_pid" 2>/dev/null; }
+stop_marovel() {
+    if [ -n "$marovel_pid" ] && ! marovel_ended; then
+        kill "$marovel_pid" 2>/dev/null
+    fi
+}
+
+# The keys that type a number.
+keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
+
+# fill_settings DIALOG DOWNS DENSITY SPEED: fills the settings dialog in window DIALOG from
+# the keyboard. It opens with the focus on "GO!": DOWNS presses of Down walk into the kind
+# buttons (line, rectangle, ellipse) and select as they go; Tab moves to the density field
+# and then the speed field, selecting their text; Enter leaves through "GO!".
+fill_settings() {
+    local dialog=$1 downs=$2 density=$3 speed=$4 keys=() density_keys speed_keys i
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
+    for ((i = 0; i < downs; i++)); do keys+=(Down); done
+    read -ra density_keys <<<"$(keys_for "$density")"
+    read -ra speed_keys <<<"$(keys_for "$speed")"
+    keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
+    xdotool key --delay 30 "${keys[@]}"
+}
+
+# leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,
+# X is its exit item); sets marovel_rc to the program's exit code.
+marovel_rc=
+# shellcheck disable=SC2034 # marovel_rc is read by the caller
+leave_through_file_exit() {
+    local main=$1 before
+    before=$(window_count)
+    xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
+    xdotool key alt+f
+    wait_for 20 count_above "$before" || fail "the File menu did not open"
+    xdotool key x
+    wait_for 30 marovel_ended || fail "Marovel.exe did not end after File -> exit"
+    marovel_rc=0
+    wait "$marovel_pid" || marovel_rc=$?
+    marovel_pid=
+}
