@@ -5,9 +5,10 @@
 # to be left running, so it should cost less than a comparable hack. `--help` says how to run
 # it; bench/README.md holds the figures and how they were read.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-usage() {
-    cat <<'EOF'
+usage_is <<'EOF'
 usage: scripts/cpu-usage.sh [--no-build] [SECONDS]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
@@ -28,17 +29,14 @@ Installs xscreensaver-data-extra (greynetic) with apt-get when it is missing, ev
 Marovel's background is the frame benchmark's 1024 x 768 24-bit "b.bmp", written into a
 temporary directory.
 EOF
-}
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${MAROVEL_BUILD_DIR:-$root/build}
 build_first=yes
 seconds=30
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) build_first= ;;
     -h | --help) usage; exit 0 ;;
-    '' | *[!0-9]* | 0) usage >&2; exit 2 ;;
+    '' | *[!0-9]* | 0) usage_error "SECONDS must be a whole number above 0, not '$1'" ;;
     *) seconds=$1 ;;
     esac
     shift
@@ -53,26 +51,17 @@ peer_package=xscreensaver-data-extra
 install_peer() {
     dpkg-query -W -f='${Status}' "$peer_package" 2>/dev/null | grep -q 'install ok installed' &&
         return 0
-    echo "cpu-usage: installing $peer_package (greynetic, measured beside Marovel)"
-    local as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "$peer_package" >/dev/null
+    say "installing $peer_package (greynetic, measured beside Marovel)"
+    install_packages "$peer_package"
 }
 
 mkdir -p "$build"
 if [ -n "$build_first" ]; then
-    "$root/scripts/install-deps.sh"
-    "$root/scripts/build.sh" >"$build/cpu-usage-build.log" 2>&1 ||
-        { tail -30 "$build/cpu-usage-build.log"; exit 1; }
+    ensure_built "$build/cpu-usage-build.log"
 fi
 install_peer
 peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
-if [ ! -x "$peer" ]; then
-    echo "cpu-usage: $peer_package holds no greynetic program" >&2
-    exit 1
-fi
+[ -x "$peer" ] || fail "$peer_package holds no greynetic program"
 
 # greynetic on an Xvfb like Marovel's; -displayfd lets the server take a free display itself
 # and say which once it accepts clients.
@@ -85,10 +74,7 @@ start_peer() {
         kill -0 "$peer_xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    if [ ! -s "$work/peer-display" ]; then
-        echo "cpu-usage: could not start an Xvfb for greynetic" >&2
-        exit 1
-    fi
+    [ -s "$work/peer-display" ] || fail "could not start an Xvfb for greynetic"
     DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry 1024x768 \
         </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
     peer_pid=$!
@@ -108,35 +94,28 @@ stop_peer() {
 # Two runs on one build would share the prefix and stop each other's programs.
 mkdir -p "$env_dir"
 exec 9>"$env_dir.lock"
-if ! flock -n 9; then
-    echo "cpu-usage: another cpu-usage.sh is measuring with $env_dir" >&2
-    exit 1
-fi
+flock -n 9 || fail "another cpu-usage.sh is measuring with $env_dir"
 
 work=$(mktemp -d)
-marovel_pid=
+on_exit "rm -rf '$work'"
 peer_pid=
 peer_xvfb_pid=
-cleanup() {
-    if [ -n "$marovel_pid" ]; then
-        kill "$marovel_pid" 2>/dev/null || true
-    fi
-    stop_peer
-    "$root/scripts/wine-env.sh" stop "$env_dir" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+on_exit stop_peer
+measured_pid=
+on_exit stop_measured
 
 # A display of our own: the measured Xvfb serves this program alone.
-MAROVEL_OWN_DISPLAY=1 "$root/scripts/wine-env.sh" start "$env_dir" >/dev/null
+MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "the Wine environment did not start"
 prefix=$env_dir/prefix
 xvfb_pid=$(cat "$env_dir/xvfb.pid")
-(cd "$work" && "$root/scripts/wine-run.sh" "$env_dir" "$bench" --write-picture b.bmp)
+(cd "$work" && wine "$bench" --write-picture b.bmp </dev/null)
 
-# Processes of our prefix, by the WINEPREFIX in their environment.
+# Processes of our prefix, by the WINEPREFIX in their environment; not this script and the
+# peer it started, which inherit it.
 prefix_pids() {
     local p
     for p in /proc/[0-9]*; do
+        case ${p#/proc/} in "$$" | "$peer_pid" | "$peer_xvfb_pid") continue ;; esac
         if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
             echo "${p#/proc/}"
         fi
@@ -184,37 +163,31 @@ load() {
     cut -d ' ' -f 1 /proc/loadavg
 }
 
-start_marovel() {  # density speed kind
-    (
-        cd "$work"
-        export WINEPREFIX=$prefix WINEDEBUG=-all DISPLAY=$(cat "$env_dir/display")
-        export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-        exec setsid wine "$exe" </dev/null >"$env_dir/logs/marovel.log" 2>&1
-    ) &
-    if ! "$root/scripts/wine-run.sh" "$env_dir" "$driver" "$1" "$2" "$3" 60 \
-        >"$env_dir/logs/driver.log" 2>&1; then
-        echo "cpu-usage: the settings could not be given:" >&2
+# Marovel.exe in a session of its own; its Linux process is then found through its prefix.
+start_measured() {  # density speed kind
+    (cd "$work" && exec setsid wine "$exe" </dev/null >"$env_dir/logs/marovel.log" 2>&1) &
+    if ! wine "$driver" "$1" "$2" "$3" 60 </dev/null >"$env_dir/logs/driver.log" 2>&1; then
         cat "$env_dir/logs/driver.log" "$env_dir/logs/marovel.log" >&2
-        exit 1
+        fail "the settings could not be given"
     fi
     local p running=
     for p in $(prefix_pids); do
         running+=" $(comm "$p")"
         if [ "$(comm "$p")" = Marovel.exe ]; then
-            marovel_pid=$p
+            measured_pid=$p
         fi
     done
-    if [ -z "$marovel_pid" ]; then
-        echo "cpu-usage: Marovel.exe is not running; the prefix runs:$running" >&2
+    if [ -z "$measured_pid" ]; then
         cat "$env_dir/logs/marovel.log" >&2
-        exit 1
+        fail "Marovel.exe is not running; the prefix runs:$running"
     fi
 }
 
-stop_marovel() {
-    kill "$marovel_pid"
-    while kill -0 "$marovel_pid" 2>/dev/null; do sleep 0.1; done
-    marovel_pid=
+stop_measured() {
+    [ -n "$measured_pid" ] || return 0
+    kill "$measured_pid" 2>/dev/null || true
+    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
+    measured_pid=
 }
 
 # One table row: program, settings, seconds, load, then the ticks of the program, wineserver,
@@ -240,11 +213,10 @@ measure() {  # density speed kind [peer]
     if [ -n "$with_peer" ]; then
         start_peer
     fi
-    start_marovel "$density" "$speed" "$kind"
+    start_measured "$density" "$speed" "$kind"
     sleep 2  # let the first frames (the picture's first load) pass
     if [ -n "$with_peer" ] && ! kill -0 "$peer_pid" 2>/dev/null; then
-        echo "cpu-usage: greynetic did not keep running; see $env_dir/logs/greynetic.log" >&2
-        exit 1
+        fail "greynetic did not keep running; see $env_dir/logs/greynetic.log"
     fi
     pids=$(prefix_pids)
     load0=$(load)
@@ -253,7 +225,7 @@ measure() {  # density speed kind [peer]
     sleep "$seconds"
     after=$(sample)
     t1=$(date +%s.%N)
-    stop_marovel
+    stop_measured
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     read -r m0 s0 o0 x0 g0 gx0 <<<"$before"
     read -r m1 s1 o1 x1 g1 gx1 <<<"$after"

@@ -6,16 +6,10 @@ set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
 if missing=$(missing_packages); then
     say "installing $(echo $missing)"
-    export DEBIAN_FRONTEND=noninteractive
-    as_root apt-get update -qq
     # Word splitting wanted: one package a line.
-    as_root apt-get install -y -qq --no-install-recommends $missing >/dev/null
+    install_packages $missing
 fi
 
 # Wine needs a Japanese locale so the program runs with code page 932.

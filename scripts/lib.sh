@@ -81,6 +81,25 @@ ensure_packages() {
         fail "installing the packages failed; run scripts/install-deps.sh as root (it uses apt-get) and try again"
 }
 
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# install_packages PACKAGE...: installs the named Debian packages with apt-get.
+install_packages() {
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# ensure_built LOG: installs what is missing and builds both halves, the build's output in
+# LOG and its end shown only when the build fails.
+ensure_built() {
+    ensure_packages
+    mkdir -p "$build"
+    { build_half native && build_half win; } >"$1" 2>&1 || { tail -30 "$1"; fail "the build failed; see $1"; }
+}
+
 # newer_than FILE FIND-TESTS...: the first source file (not under the build folder) that
 # matches FIND-TESTS and is newer than FILE; nothing when there is none.
 newer_than() {
