@@ -5,7 +5,10 @@
 //    same shapes with pens and brushes made before timing), and their ratio; and, to show
 //    where the difference goes, the floor with a pen and brush made and deleted per shape;
 //  - the background step alone: the plain two-load blend against DrawMaskedBitmap with an
-//    unchanged file (and, for comparison, one copy of the cached picture).
+//    unchanged file (and, for comparison, one copy of the cached picture);
+//  - the long run: FrameTick at density 1000 for each kind on a fresh field and after 10^4,
+//    10^5 and 10^6 ticks without a rescatter, next to the same frame drawn without culling
+//    (cleared, the background, every shape).
 // What is compared is measured interleaved, frame by frame, from the same field state, so a busy
 // machine slows both sides alike. The program works in a temporary directory holding its own
 // 1024 x 768 24-bit "b.bmp".
@@ -23,10 +26,12 @@
 #include "draw/bitmap_cache.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
+#include "field/frame_plan.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/two_load_blend.h"
+#include "tests/support/unculled_frame.h"
 
 namespace {
 
@@ -86,7 +91,7 @@ const char* KindName(ShapeKind kind) {
 // The floor's drawing objects: the pen (and brush) of every shape, made once from the
 // scattered colours, which drift never changes.
 class FloorObjects {
-public:
+  public:
     FloorObjects(ShapeKind kind, int count) {
         const ShapeField& f = g_shapeField;
         for (int i = 0; i < count; ++i) {
@@ -113,7 +118,7 @@ public:
     HPEN pen(int i) const { return pens_[static_cast<size_t>(i)]; }
     HBRUSH brush(int i) const { return brushes_[static_cast<size_t>(i)]; }
 
-private:
+  private:
     std::vector<HPEN> pens_;
     std::vector<HBRUSH> brushes_;
 };
@@ -121,7 +126,7 @@ private:
 // Pens and brushes for one shape: either the floor's premade ones, or made for this shape
 // alone and deleted after it, as the surface's primitives do.
 class ShapeObjects {
-public:
+  public:
     ShapeObjects(const FloorObjects* premade, ShapeKind kind, int i) : owned_(!premade) {
         if (premade) {
             pen_ = premade->pen(i);
@@ -147,7 +152,7 @@ public:
     HPEN pen() const { return pen_; }
     HBRUSH brush() const { return brush_; }
 
-private:
+  private:
     bool owned_;
     HPEN pen_;
     HBRUSH brush_;
@@ -251,6 +256,78 @@ FrameRow MeasureFrames(HWND window, HDC picture, ShapeKind kind, int density) {
     return {kind, density, Summarize(samples[0]), Summarize(samples[1]), Summarize(samples[2])};
 }
 
+// The frame as first designed, for comparison with the culled one.
+void UnculledFrame(HWND window, ShapeKind kind, int density) {
+    g_shapeField.Update(density);
+    DrawEverything(window, kind, ShapesInUse(density));
+    g_mainSurface.Invalidate(window);
+}
+
+constexpr int kLongRunDensity = 1000;
+constexpr int kLongRunFrames = 20;
+constexpr int kLongRunTicks[] = {0, 10000, 100000, 1000000};
+
+struct LongRunRow {
+    ShapeKind kind;
+    int ticks;
+    Stats culled;
+    Stats unculled;
+    int drawn;  // shapes the culled frame drew, of the density
+};
+
+// Both frames from the same field and random state, in alternating order; the field is left
+// as it was found, so the next row's drift is exact.
+LongRunRow MeasureLongRun(HWND window, ShapeKind kind, int ticks) {
+    g_settings = AnimationSettings{kLongRunDensity, 100, kind};
+    static ShapeField start;
+    static ShapeField saved;
+    start = g_shapeField;
+    const RandomSource startRandom = g_random;
+    std::vector<double> samples[2];
+    int drawn = 0;
+    for (int i = 0; i < kLongRunFrames; ++i) {
+        saved = g_shapeField;
+        const RandomSource savedRandom = g_random;
+        for (int step = 0; step < 2; ++step) {
+            g_shapeField = saved;
+            g_random = savedRandom;
+            const int side = (step + i) % 2;
+            const double begin = NowMs();
+            if (side == 0) {
+                FrameTick(window);
+            } else {
+                UnculledFrame(window, kind, kLongRunDensity);
+            }
+            samples[side].push_back(NowMs() - begin);
+        }
+        static FramePlan plan;
+        PlanFrame(g_shapeField, kind, kLongRunDensity, kSurfaceWidth, kSurfaceHeight, plan);
+        drawn = plan.count;
+    }
+    g_shapeField = start;
+    g_random = startRandom;
+    return {kind, ticks, Summarize(samples[0]), Summarize(samples[1]), drawn};
+}
+
+// One field for every kind (the drift does not depend on the kind), scattered once and
+// drifted to each row's tick count in turn.
+std::vector<LongRunRow> MeasureLongRuns(HWND window) {
+    g_random = RandomSource{};
+    g_shapeField.Reset();
+    g_shapeField.Update(kLongRunDensity);  // the scatter
+    std::vector<LongRunRow> rows;
+    int drifted = 0;
+    for (int ticks : kLongRunTicks) {
+        for (; drifted < ticks; ++drifted) {
+            g_shapeField.Update(kLongRunDensity);
+        }
+        for (ShapeKind kind : {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse}) {
+            rows.push_back(MeasureLongRun(window, kind, ticks));
+        }
+    }
+    return rows;
+}
+
 struct BackgroundRow {
     Stats twoLoad;
     Stats cached;
@@ -297,7 +374,7 @@ std::string WineVersion() {
 
 // A temporary directory of its own, made the current directory for the run.
 class WorkDirectory {
-public:
+  public:
     WorkDirectory() {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
@@ -316,7 +393,7 @@ public:
 
     bool ok() const { return ok_; }
 
-private:
+  private:
     std::string path_;
     bool ok_;
 };
@@ -347,6 +424,7 @@ int RunBenchmark() {
         }
     }
     const BackgroundRow background = MeasureBackground(window);
+    const std::vector<LongRunRow> longRuns = MeasureLongRuns(window);
 
     SelectObject(picture, previousPicture);
     DeleteDC(picture);
@@ -382,6 +460,21 @@ int RunBenchmark() {
         "| for comparison: cached picture, one SRCCOPY instead of OR + AND | %.3f | %.3f "
         "|\n",
         background.oneCopy.median, background.oneCopy.p95);
+    std::printf(
+        "\n| long run, density %d (%d frames each) | ticks | culled median | culled p95 "
+        "| unculled median | unculled p95 | unculled / culled | culled / fresh | shapes "
+        "drawn |\n",
+        kLongRunDensity, kLongRunFrames);
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const LongRunRow& row : longRuns) {
+        const auto fresh = std::find_if(longRuns.begin(), longRuns.end(), [&](const auto& r) {
+            return r.kind == row.kind && r.ticks == 0;
+        });
+        std::printf("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %d |\n",
+                    KindName(row.kind), row.ticks, row.culled.median, row.culled.p95,
+                    row.unculled.median, row.unculled.p95, row.unculled.median / row.culled.median,
+                    row.culled.median / fresh->culled.median, row.drawn);
+    }
     return 0;
 }
 

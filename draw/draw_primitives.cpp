@@ -63,9 +63,8 @@ void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {
         return;
     }
     GdiObject<HFONT> font(CreateFontA(textHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      SHIFTJIS_CHARSET, OUT_CHARACTER_PRECIS,
-                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, kTextFace));
+                                      SHIFTJIS_CHARSET, OUT_CHARACTER_PRECIS, CLIP_DEFAULT_PRECIS,
+                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kTextFace));
     if (!font) {
         return;
     }
@@ -101,10 +100,10 @@ void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
 
 // The pictures come from the process's picture cache, which loads a file again only when it
 // has changed on disk, so a steady background costs two blits rather than two reads and
-// scalings. The cached DCs keep their bitmaps selected; nothing is selected here.
+// scalings. The cached DCs keep their bitmaps selected; nothing is selected here. Two
+// different files are blended, image OR-ed in and mask AND-ed over it.
 void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const char* maskFile,
-                                   const char* imageFile, int32_t blockWidth,
-                                   int32_t blockHeight) {
+                                   const char* imageFile, int32_t blockWidth, int32_t blockHeight) {
     if (!memoryDc || !maskFile || !imageFile) {
         return;
     }
@@ -119,6 +118,12 @@ void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const 
     // A picture that cannot be loaded (missing, unreadable, not a bitmap) leaves the block
     // as it was: black in a frame.
     if (!mask || !image) {
+        return;
+    }
+    // One picture in both roles: (previous OR p) AND p is p whatever was there, so one copy
+    // gives the same pixels at a third of the cost of the two raster passes.
+    if (mask == image) {
+        BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCCOPY);
         return;
     }
     BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCPAINT);

@@ -2,7 +2,10 @@
 // window on paint, and the style setters.
 #include "draw/draw_surface.h"
 
+#include <algorithm>
 #include <type_traits>
+
+#include "draw/gdi_guard.h"
 
 static_assert(sizeof(Rect) == sizeof(RECT) && std::is_standard_layout_v<Rect>,
               "Rect keeps the layout of the platform's RECT");
@@ -15,7 +18,8 @@ DrawSurface::DrawSurface()
       maskBitmap(nullptr),
       imageBitmap(nullptr),
       width(1200),
-      height(800) {
+      height(800),
+      buffersMade(0) {
     SetTextStyle(15, 255, 0, 0);
     SetPen(1, 255, 0, 0);
     SetBrush(255, 0, 0);
@@ -25,6 +29,7 @@ void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
     // A surface made again (the About box, on every opening) lets go of its old buffer.
     // Deleting the DC first leaves the old bitmap unselected, so it can be deleted too.
     Release();
+    ++buffersMade;
 
     width = newWidth;
     height = newHeight;
@@ -61,16 +66,68 @@ void DrawSurface::Release() {
     }
 }
 
+// Copies only the part of the buffer under the update region: after a partial frame that is
+// a few small areas, and the window's DC is clipped to the region itself, so nothing else of
+// the window is touched.
 void DrawSurface::Paint(HWND window) {
     windowDc = BeginPaint(window, &paint);
     if (memoryDc) {
-        BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
+        const LONG left = std::max<LONG>(paint.rcPaint.left, 0);
+        const LONG top = std::max<LONG>(paint.rcPaint.top, 0);
+        const LONG right = std::min<LONG>(paint.rcPaint.right, width);
+        const LONG bottom = std::min<LONG>(paint.rcPaint.bottom, height);
+        if (left < right && top < bottom) {
+            BitBlt(windowDc, left, top, right - left, bottom - top, memoryDc, left, top, SRCCOPY);
+        }
     }
     EndPaint(window, &paint);
 }
 
 void DrawSurface::Invalidate(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
+}
+
+namespace {
+
+// The union of `areas` as a region, or null when the platform cannot make it.
+HRGN AreasRegion(const Rect* areas, int count) {
+    GdiObject<HRGN> area(CreateRectRgn(0, 0, 0, 0));
+    HRGN all = area ? CreateRectRgn(0, 0, 0, 0) : nullptr;
+    for (int i = 0; all && i < count; ++i) {
+        SetRectRgn(area.get(), areas[i].left, areas[i].top, areas[i].right, areas[i].bottom);
+        if (CombineRgn(all, all, area.get(), RGN_OR) == ERROR) {
+            DeleteObject(all);
+            all = nullptr;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+// One request for the whole union: each InvalidateRect is a round trip to the window server.
+void DrawSurface::InvalidateAreas(HWND window, const Rect* areas, int count) {
+    GdiObject<HRGN> due(AreasRegion(areas, count));
+    if (!due) {
+        Invalidate(window);
+        return;
+    }
+    InvalidateRgn(window, due.get(), FALSE);
+}
+
+bool DrawSurface::ClipTo(const Rect* areas, int count) {
+    if (!memoryDc) {
+        return false;
+    }
+    GdiObject<HRGN> clip(AreasRegion(areas, count));
+    // The DC keeps a copy of the region; ours is deleted on return.
+    return clip && SelectClipRgn(memoryDc, clip.get()) != ERROR;
+}
+
+void DrawSurface::ClipNone() {
+    if (memoryDc) {
+        SelectClipRgn(memoryDc, nullptr);
+    }
 }
 
 void DrawSurface::ClearBlack() {

@@ -11,13 +11,18 @@
 #include "draw/rect.h"
 
 class DrawSurface {
-public:
+  public:
     DrawSurface();
 
     // Buffer management (draw_surface.cpp).
     void Create(HWND window, int32_t width, int32_t height);
     void Paint(HWND window);
     void Invalidate(HWND window);
+    // Partial frames: marks only `areas` for repainting; limits drawing in the buffer to the
+    // union of `areas` until ClipNone (false, and no limit, when the platform cannot).
+    void InvalidateAreas(HWND window, const Rect* areas, int count);
+    bool ClipTo(const Rect* areas, int count);
+    void ClipNone();
     void ClearBlack();
     void ClearWhite();
 
@@ -39,8 +44,7 @@ public:
     static int32_t PointInRect(Rect rect, int32_t x, int32_t y) {
         return ::PointInRect(rect, x, y);
     }
-    static CellPosition GridCellAt(Rect rect, int32_t rows, int32_t columns, int32_t x,
-                                   int32_t y) {
+    static CellPosition GridCellAt(Rect rect, int32_t rows, int32_t columns, int32_t x, int32_t y) {
         return ::GridCellAt(rect, rows, columns, x, y);
     }
     static Rect GridCellRect(Rect rect, int32_t rows, int32_t columns, int32_t row,
@@ -68,8 +72,11 @@ public:
     int32_t brushRed;
     int32_t brushGreen;
     int32_t brushBlue;
+    // How many times Create has run: a frame drawn into an earlier buffer says nothing of
+    // what this one holds.
+    uint32_t buffersMade;
 
-private:
+  private:
     // Deletes the memory DC and the back buffer, if there are any.
     void Release();
 };

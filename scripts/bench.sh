@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Marovel and runs the frame benchmark (bench/frame_bench.cpp) under Wine, printing its
-# table: FrameTick against a raster floor at densities 10, 100 and 1000 for each kind, and the
-# background step with and without the picture cache. Takes about a minute.
+# table: FrameTick against a raster floor at densities 10, 100 and 1000 for each kind, the
+# background step with and without the picture cache, and the long run (density 1000 after 0
+# to 10^6 ticks without a rescatter, culled and drawing everything). Takes a few minutes, most
+# of it the unculled frames after long drifts.
 #   scripts/bench.sh              build, then run
 #   scripts/bench.sh --no-build   run what is built
 # Uses its own Wine prefix and Xvfb in $MAROVEL_BUILD_DIR/win/bench-env and ends them before

@@ -285,6 +285,60 @@ TEST(DrawSurfaceTest, InvalidateMarksTheWholeWindowWithoutErasing) {
     }
 }
 
+// A partial frame: drawing clipped to a few areas, only those areas marked (one region,
+// without erasing), and Paint putting only them on the window, which keeps the rest.
+TEST(DrawSurfaceTest, AreasLimitDrawingAndRepaintingToThemselves) {
+    TestWindow window(300, 200, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    surface.Create(window.get(), 300, 200);
+    surface.ClearWhite();
+    RepaintNow(window.get());
+    const Rect areas[] = {{10, 10, 40, 30}, {30, 20, 60, 50}, {200, 150, 210, 160}};
+    const auto inAreas = [&areas](int x, int y) {
+        for (const Rect& a : areas) {
+            if (x >= a.left && x < a.right && y >= a.top && y < a.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(surface.ClipTo(areas, 3));
+    surface.ClearBlack();
+    surface.ClipNone();
+    // Drawn straight into the buffer, outside any area: the window must not show it yet.
+    PatBlt(surface.memoryDc, 100, 100, 20, 20, BLACKNESS);
+    const Pixels buffer = Buffer(surface);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const bool black = inAreas(x, y) || (x >= 100 && x < 120 && y >= 100 && y < 120);
+            ASSERT_EQ(buffer.at(x, y), black ? kBlack : kWhite) << "(" << x << ", " << y << ")";
+        }
+    }
+
+    ValidateRect(window.get(), nullptr);
+    const int erasesBefore = window.erases;
+    surface.InvalidateAreas(window.get(), areas, 3);
+    const HRGN due = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetUpdateRgn(window.get(), due, FALSE), ERROR);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            ASSERT_EQ(PtInRegion(due, x, y) != 0, inAreas(x, y)) << "(" << x << ", " << y << ")";
+        }
+    }
+    DeleteObject(due);
+    UpdateWindow(window.get());
+    TestWindow::PumpMessages();
+    EXPECT_EQ(window.erases, erasesBefore);
+    const Pixels shown = WindowPixels(window.get(), 300, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            ASSERT_EQ(shown.at(x, y), inAreas(x, y) ? kBlack : kWhite)
+                << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
 // Nothing is drawn and nothing fails on a surface without a buffer.
 TEST(DrawSurfaceTest, EveryCallOnASurfaceThatWasNeverCreatedDoesNothing) {
     TestWindow window(200, 100, true);

@@ -1,0 +1,69 @@
+// What a frame must draw to give the same pixels as drawing everything: the shapes that can
+// touch the buffer, and whether the clear and the background show at all or a later shape
+// covers them. Pure geometry on the field's tables, no window types, so it is tested natively.
+//
+// Every test here errs towards drawing: a shape is left out only when its pixels certainly
+// miss the area, and counted as covering only when it certainly fills all of it. Shapes with
+// a coordinate beyond kTrustedCoordinate are always drawn and never cover: that far out the
+// platform's own arithmetic, not geometry, decides what lands in the buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/rect.h"
+#include "field/animation_settings.h"
+#include "field/shape_field.h"
+
+// Coordinates whose drawing the platform is trusted to do exactly.
+inline constexpr int32_t kTrustedCoordinate = 1 << 18;
+
+// A rectangle of pixels [left, right) x [top, bottom), in 64 bits so that the margins added
+// around any 32-bit shape cannot overflow.
+struct PixelArea {
+    int64_t left;
+    int64_t top;
+    int64_t right;
+    int64_t bottom;
+
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+// A rectangle holding every pixel the shape may draw, margins for the platform's rounding
+// included; empty for a shape that draws nothing (a rectangle or ellipse without height or
+// width); all of the 32-bit plane for an untrusted shape.
+PixelArea ShapeExtent(ShapeKind kind, Rect bounds, int32_t penWidth);
+
+// Whether the shape may draw a pixel inside `area`: tighter than its extent for long lines
+// and large ellipses, which cross the extent's corners without touching them.
+bool ShapeTouches(ShapeKind kind, Rect bounds, int32_t penWidth, PixelArea area);
+
+// Whether the shape certainly paints every pixel of `area` (a filled rectangle or ellipse,
+// outlined in its fill colour); never for lines.
+bool ShapeCovers(ShapeKind kind, Rect bounds, PixelArea area);
+
+struct FramePlan {
+    // Whether the clear and the background can show: false when a drawn shape covers them.
+    bool background;
+    // The shapes to draw, by index, in ascending order.
+    int count;
+    int16_t shapes[kMaxShapes];
+};
+
+// Plans a frame of the first `count` shapes of `field` drawn as `kind` into a buffer of
+// `width` x `height`: everything before the last covering shape is left out, and so is every
+// shape that cannot touch the buffer.
+void PlanFrame(const ShapeField& field, ShapeKind kind, int count, int32_t width, int32_t height,
+               FramePlan& plan);
+
+// Partial frames: the shape's extent cut to a buffer of `width` x `height`, empty when the
+// shape cannot touch it.
+Rect VisibleExtent(ShapeKind kind, Rect bounds, int32_t penWidth, int32_t width, int32_t height);
+
+// Whether the shape may draw a pixel inside any of `areas`.
+bool ShapeTouchesAny(ShapeKind kind, Rect bounds, int32_t penWidth, const Rect* areas, int count);
+
+// The areas a frame must draw again when each of `count` shapes moves from `before[i]` to
+// `after[i]` (visible extents): per shape the box holding both, even when they are equal, as
+// a shape cut by the buffer's edge may change inside an unchanged extent. Writes at most `count`
+// areas to `areas`, returns how many, and sets `pixels` to the sum of their sizes.
+int ChangedAreas(const Rect* before, const Rect* after, int count, Rect* areas, int64_t* pixels);
