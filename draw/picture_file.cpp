@@ -1,31 +1,95 @@
-// The guarded picture load. Wine's loader reads a bitmap file at the sizes its headers state
-// and dies on one cut short, so the file is opened and checked first (draw/bmp_file_check.h)
-// and kept open, sharing reads only, until the loader is done: no other Windows program can
-// write, truncate or delete it in between. A program outside Wine is not held off by the
-// share mode; that window is the time between the check and the loader's own open.
+// The guarded picture load. Wine's loader maps the file it is given by its path and reads it
+// at the sizes the headers state for tens of milliseconds; a file cut short, or truncated or
+// replaced by another program meanwhile (Linux programs ignore Windows share modes), makes
+// it read past the end of its mapping and the process dies. So the loader is never given
+// the user's file: the file is read once into memory, checked for completeness on exactly
+// those bytes (draw/bmp_file_check.h), normalised where the loader would show it wrong
+// (draw/bmp_normalise.h), written to a temporary file of this process's own, loaded from
+// there with the same call and scaling as ever, and that file deleted again.
 #include "draw/picture_file.h"
 
-#include "draw/bmp_file_check.h"
+#include <string>
 
-HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
-    if (!path) {
-        return nullptr;
+#include "draw/bmp_file_check.h"
+#include "draw/bmp_normalise.h"
+
+namespace {
+
+// A new, empty file in the temporary folder under a unique name nobody else is told of.
+std::string MakePrivateFile() {
+    char folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof(folder), folder);
+    char name[MAX_PATH];
+    if (length == 0 || length >= sizeof(folder) || !GetTempFileNameA(folder, "mrv", 0, name)) {
+        return {};
     }
-    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    return name;
+}
+
+bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+}  // namespace
+
+bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (!path) {
+        return false;
+    }
+    const HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
     }
     LARGE_INTEGER size{};
-    uint8_t head[kBmpHeadBytes];
-    DWORD read = 0;
-    const bool complete = GetFileSizeEx(file, &size) &&
-                          ReadFile(file, head, sizeof(head), &read, nullptr) &&
-                          BmpFileIsComplete(head, read, static_cast<uint64_t>(size.QuadPart));
-    const HBITMAP picture =
-        complete ? static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, width, height,
-                                                   LR_CREATEDIBSECTION | LR_LOADFROMFILE))
-                 : nullptr;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+              static_cast<uint64_t>(size.QuadPart) <= kPictureFileMaxBytes;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size.QuadPart));
+        size_t filled = 0;
+        DWORD read = 1;
+        while (ok && filled < bytes->size() && read > 0) {
+            ok = ReadFile(file, bytes->data() + filled, static_cast<DWORD>(bytes->size() - filled),
+                          &read, nullptr);
+            filled += read;
+        }
+        bytes->resize(filled);
+    }
     CloseHandle(file);
+    if (!ok) {
+        std::vector<uint8_t>().swap(*bytes);
+    }
+    return ok;
+}
+
+HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
+    std::vector<uint8_t> bytes;
+    if (!ReadPictureBytes(path, &bytes) ||
+        !BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
+        return nullptr;
+    }
+    NormaliseBmp(bytes);
+    const std::string copy = MakePrivateFile();
+    if (copy.empty()) {
+        return nullptr;
+    }
+    HBITMAP picture = nullptr;
+    if (WriteAll(copy, bytes)) {
+        std::vector<uint8_t>().swap(bytes);  // the loader's mapping and bitmap come next
+        picture = static_cast<HBITMAP>(LoadImageA(nullptr, copy.c_str(), IMAGE_BITMAP, width,
+                                                  height, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    }
+    DeleteFileA(copy.c_str());
     return picture;
 }
