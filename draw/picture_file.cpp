@@ -8,6 +8,8 @@
 // there with the same call and scaling as ever, and that file deleted again.
 #include "draw/picture_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "draw/bmp_file_check.h"
@@ -39,6 +41,37 @@ bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
     return ok && written == bytes.size();
 }
 
+// Reads up to `size` bytes from the file's current position; fewer where it ends sooner.
+size_t ReadFrom(HANDLE file, uint8_t* into, size_t size) {
+    size_t filled = 0;
+    DWORD read = 0;
+    while (filled < size &&
+           ReadFile(file, into + filled, static_cast<DWORD>(size - filled), &read, nullptr) &&
+           read > 0) {
+        filled += read;
+    }
+    return filled;
+}
+
+// Whether the file still begins with `bytes`, read a second time in pieces. A writer busy
+// while the first read ran can leave it a mix of two versions of the file (a page zeroed by a
+// truncation among pages of the old contents) that no check of the headers can tell from a
+// whole file; such bytes are not used, and the next frame reads the file again.
+bool SameAgain(HANDLE file, const std::vector<uint8_t>& bytes) {
+    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        return false;
+    }
+    std::vector<uint8_t> piece(64 * 1024);
+    for (size_t at = 0; at < bytes.size(); at += piece.size()) {
+        const size_t size = std::min(piece.size(), bytes.size() - at);
+        if (ReadFrom(file, piece.data(), size) != size ||
+            std::memcmp(piece.data(), bytes.data() + at, size) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
@@ -57,14 +90,8 @@ bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
               static_cast<uint64_t>(size.QuadPart) <= kPictureFileMaxBytes;
     if (ok) {
         bytes->resize(static_cast<size_t>(size.QuadPart));
-        size_t filled = 0;
-        DWORD read = 1;
-        while (ok && filled < bytes->size() && read > 0) {
-            ok = ReadFile(file, bytes->data() + filled, static_cast<DWORD>(bytes->size() - filled),
-                          &read, nullptr);
-            filled += read;
-        }
-        bytes->resize(filled);
+        bytes->resize(ReadFrom(file, bytes->data(), bytes->size()));
+        ok = SameAgain(file, *bytes);
     }
     CloseHandle(file);
     if (!ok) {

@@ -15,10 +15,10 @@
 // like one the loader refuses; the memory a load needs is given back after it.
 constexpr uint64_t kPictureFileMaxBytes = uint64_t{128} << 20;
 
-// The whole file at `path`, read once through one handle that shares everything (so no
-// other program is kept from changing it meanwhile), or false when it cannot be opened, is
-// larger than kPictureFileMaxBytes or fails to read. A file that shrinks while it is read
-// gives the bytes it still had; one that grows gives as many bytes as its size when opened.
+// The whole file at `path`, read through one handle that shares everything (so no other
+// program is kept from changing it meanwhile), or false when it cannot be opened, is larger
+// than kPictureFileMaxBytes, or changed while it was read (it is read twice and both reads
+// must agree). A file that grows gives as many bytes as its size when it was opened.
 bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes);
 
 // The loaded picture, or nullptr when the file is missing, unreadable, too large, incomplete

@@ -7,7 +7,14 @@
 # program must still be running and answering input, its resident memory (the Linux process's
 # RSS) must be where it was after the first cycles, and File -> exit must end it with code 0.
 #
-#   scripts/soak.sh [--seconds N] [--no-build]          (default: 600 seconds)
+#   scripts/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
+#
+# --churn runs another soak: the default settings with rectangles, no dialogs, while a Linux
+# loop in the program's folder replaces b.bmp as fast as a person's tools might: the good
+# picture copied over it as `cp` does with 30 ms pauses (`while :; do cp good.bmp b.bmp;
+# sleep 0.03; done`), or a copy written beside it and renamed over it with 1 ms pauses.
+# The program must stay alive and animating (its window's pixels keep changing), its RSS
+# flat, and end with code 0 after the loop stops.
 #
 # The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
 # needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
@@ -24,6 +31,7 @@ own_env=1
 exe=$build/win/app/Marovel.exe
 tools=$build/native/tools
 work=$build/soak-run
+churn=
 while [ $# -gt 0 ]; do
     case $1 in
     --seconds) seconds=$2; shift 2 ;;
@@ -32,10 +40,12 @@ while [ $# -gt 0 ]; do
     --exe) exe=$2; shift 2 ;;
     --tools) tools=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --churn) churn=$2; shift 2 ;;
+    *) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || { echo "soak: --seconds needs 20 or more" >&2; exit 2; }
+[[ $churn =~ ^(|cp|rename)$ ]] || { echo "soak: --churn takes cp or rename" >&2; exit 2; }
 
 say() { echo "soak: $*"; }
 fail() {
@@ -51,7 +61,9 @@ fi
 
 env_dir=${env_dir:-$build/soak-env}
 marovel_pid=
+churn_pid=
 cleanup() {
+    [ -n "$churn_pid" ] && kill "$churn_pid" 2>/dev/null
     if [ -n "$marovel_pid" ] && kill -0 "$marovel_pid" 2>/dev/null; then
         kill "$marovel_pid" 2>/dev/null
     fi
@@ -66,6 +78,10 @@ fi
 export WINEPREFIX=$env_dir/prefix WINEDEBUG=-all
 export DISPLAY=$("$root/scripts/wine-env.sh" display "$env_dir")
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# A crash ends the process (exit code 5) instead of opening Wine's crash dialog, which would
+# keep it alive until dismissed.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
 
 # The working folder: the default background, and the corpus files to swap in.
 rm -rf "$work"
@@ -102,16 +118,69 @@ fill_settings() {
     xdotool key --delay 30 "${keys[@]}"
 }
 
+# The churn soak: a Linux loop replaces b.bmp while the window is looked at twice a second.
+churn_soak() {
+    say "running Marovel.exe at density 10, speed 900, rectangles, for ${seconds}s with the $churn loop (pid $marovel_pid)"
+    # In one Perl process (perl-base is part of every Debian system), so the pauses are what
+    # they say: a shell loop of cp and sleep spends tens of milliseconds starting processes.
+    # Like cp, each copy opens its target truncated and writes it in 128 KiB pieces.
+    (cd "$work" && exec perl -e '
+        my ($mode, $pause) = @ARGV;
+        open(my $in, "<:raw", "good.bmp") or die; local $/; my $data = <$in>; close $in;
+        for (my $n = 1; ; $n++) {
+            my $to = $mode eq "cp" ? "b.bmp" : "b.bmp.new";
+            open(my $out, ">:raw", $to) or die;
+            for (my $at = 0; $at < length $data; $at += 131072) { syswrite($out, $data, 131072, $at) }
+            close $out;
+            rename("b.bmp.new", "b.bmp") if $mode ne "cp";
+            open(my $count, ">", "churn.count"); print $count $n; close $count;
+            select(undef, undef, undef, $pause);
+        }' "$churn" "$([ "$churn" = cp ] && echo 0.03 || echo 0.001)") </dev/null >/dev/null 2>&1 &
+    churn_pid=$!
+    shot() { import -window "$main" rgb:- 2>/dev/null | md5sum; }
+    looks=0
+    changes=0
+    previous=
+    start=$SECONDS
+    deadline=$((SECONDS + seconds))
+    while [ $SECONDS -lt $deadline ]; do
+        marovel_ended && fail "Marovel.exe ended after $((SECONDS - start))s of the $churn loop ($(cat "$work/churn.count" 2>/dev/null) replacements; Wine's output: $log)"
+        current=$(shot)
+        looks=$((looks + 1))
+        [ -n "$previous" ] && [ "$current" != "$previous" ] && changes=$((changes + 1))
+        previous=$current
+        if [ -z "$rss_start" ] && [ $((SECONDS - start)) -ge 10 ]; then
+            rss_start=$(rss_kib)
+        fi
+        rss=$(rss_kib)
+        [ -n "$rss" ] && [ "$rss" -gt "$rss_peak" ] && rss_peak=$rss
+        sleep 0.5
+    done
+    kill "$churn_pid" 2>/dev/null
+    wait "$churn_pid" 2>/dev/null
+    churn_pid=
+    say "$(cat "$work/churn.count" 2>/dev/null || echo 0) replacements of b.bmp by the $churn loop in ${seconds}s"
+    say "the window changed between $changes of $((looks - 1)) looks half a second apart"
+    # Animating: the shapes drift in every frame, so nearly every look differs from the last.
+    [ $((changes * 10)) -ge $(((looks - 1) * 9)) ] || fail "the window stopped changing"
+}
+
 log=$work/marovel.log
 (cd "$work" && exec wine "$exe") </dev/null >"$log" 2>&1 &
 marovel_pid=$!
 wait_for 60 count_is 1 || fail "the settings dialog did not appear (Wine's output: $log)"
 first=$(visible_windows | head -1)
-fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+if [ -n "$churn" ]; then
+    fill_settings "$first" 2 10 900 || fail "cannot focus the settings dialog"
+else
+    fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+fi
 main_shown() { count_is 1 && [ "$(visible_windows)" != "$first" ]; }
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
 main=$(visible_windows)
-say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
+
+[ -n "$churn" ] ||
+    say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
 
 abouts=0
 reopens=0
@@ -123,7 +192,8 @@ warm_up=$((SECONDS + 10))
 cycle=0
 rss_samples=
 next_sample=$SECONDS
-while [ $SECONDS -lt $deadline ]; do
+[ -n "$churn" ] && churn_soak
+while [ -z "$churn" ] && [ $SECONDS -lt $deadline ]; do
     cycle=$((cycle + 1))
     marovel_ended && fail "Marovel.exe ended during the soak (cycle $cycle; Wine's output: $log)"
 
@@ -191,7 +261,7 @@ rc=0
 wait "$marovel_pid" || rc=$?
 marovel_pid=
 
-say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
+[ -n "$churn" ] || say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
 say "resident memory: ${rss_start:-?} KiB after warm-up, ${rss_end:-?} KiB at the end, ${rss_peak} KiB at most"
 say "resident memory each minute (KiB):$rss_samples"
 say "exit code $rc"
