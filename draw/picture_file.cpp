@@ -2,15 +2,17 @@
 // at the sizes the headers state for tens of milliseconds; a file cut short, or truncated or
 // replaced by another program meanwhile (Linux programs ignore Windows share modes), makes
 // it read past the end of its mapping and the process dies. So the loader is never given
-// the user's file: the file is read once into memory, checked for completeness on exactly
-// those bytes (draw/bmp_file_check.h), normalised where the loader would show it wrong
-// (draw/bmp_normalise.h), written to a temporary file of this process's own, loaded from
-// there with the same call and scaling as ever, and that file deleted again.
+// the user's file: the file is read into memory (twice, and both reads must agree), checked
+// for completeness on exactly those bytes (draw/bmp_file_check.h), normalised where the
+// loader would show it wrong (draw/bmp_normalise.h), written to a temporary file of this
+// process's own, loaded from there with the same call and scaling as ever, and that file
+// deleted again.
 #include "draw/picture_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw/bmp_file_check.h"
 #include "draw/bmp_normalise.h"
@@ -72,8 +74,10 @@ bool SameAgain(HANDLE file, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-}  // namespace
-
+// The whole file at `path`, read through one handle that shares everything (so no other
+// program is kept from changing it meanwhile), or false when it cannot be opened, is larger
+// than kPictureFileMaxBytes, or changed while it was read (both reads must agree). A file
+// that grows gives as many bytes as its size when it was opened.
 bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
     bytes->clear();
     if (!path) {
@@ -94,29 +98,44 @@ bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
         ok = SameAgain(file, *bytes);
     }
     CloseHandle(file);
-    if (!ok) {
-        std::vector<uint8_t>().swap(*bytes);
-    }
     return ok;
 }
 
-HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
-    std::vector<uint8_t> bytes;
-    if (!ReadPictureBytes(path, &bytes) ||
-        !BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
-        return nullptr;
-    }
-    NormaliseBmp(bytes);
+// The bytes of the last file read, kept for the next read while they are no larger than
+// kKeptBufferBytes: under Wine here, committing and first touching 2.3 MB of fresh memory
+// takes 13 ms, reading the file into pages already touched 0.1 ms, and a file that keeps
+// changing is read on every frame.
+std::vector<uint8_t> g_pictureBytes;
+constexpr size_t kKeptBufferBytes = size_t{16} << 20;
+
+// The picture the loader makes of `bytes`, written to a private file of their own.
+HBITMAP LoadCopy(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
     const std::string copy = MakePrivateFile();
     if (copy.empty()) {
         return nullptr;
     }
-    HBITMAP picture = nullptr;
-    if (WriteAll(copy, bytes)) {
-        std::vector<uint8_t>().swap(bytes);  // the loader's mapping and bitmap come next
-        picture = static_cast<HBITMAP>(LoadImageA(nullptr, copy.c_str(), IMAGE_BITMAP, width,
-                                                  height, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
-    }
+    const HBITMAP picture =
+        WriteAll(copy, bytes)
+            ? static_cast<HBITMAP>(LoadImageA(nullptr, copy.c_str(), IMAGE_BITMAP, width, height,
+                                              LR_CREATEDIBSECTION | LR_LOADFROMFILE))
+            : nullptr;
     DeleteFileA(copy.c_str());
+    return picture;
+}
+
+}  // namespace
+
+HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
+    std::vector<uint8_t>& bytes = g_pictureBytes;
+    HBITMAP picture = nullptr;
+    if (ReadPictureBytes(path, &bytes) &&
+        BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
+        NormaliseBmp(bytes);
+        picture = LoadCopy(bytes, width, height);
+    }
+    bytes.clear();
+    if (bytes.capacity() > kKeptBufferBytes) {
+        std::vector<uint8_t>().swap(bytes);
+    }
     return picture;
 }

@@ -133,21 +133,34 @@ churn_soak() {
             for (my $at = 0; $at < length $data; $at += 131072) { syswrite($out, $data, 131072, $at) }
             close $out;
             rename("b.bmp.new", "b.bmp") if $mode ne "cp";
-            open(my $count, ">", "churn.count"); print $count $n; close $count;
+            open(my $count, ">", "churn.new"); print $count $n; close $count;
+            rename("churn.new", "churn.count");  # whole, whenever the loop is stopped
             select(undef, undef, undef, $pause);
         }' "$churn" "$([ "$churn" = cp ] && echo 0.03 || echo 0.001)") </dev/null >/dev/null 2>&1 &
     churn_pid=$!
-    shot() { import -window "$main" rgb:- 2>/dev/null | md5sum; }
+    # The window's pixels, looked up afresh each time (import waits for a mouse click when
+    # its window id has gone); nothing when the look fails.
+    shot() {
+        local window pixels
+        window=$(visible_windows | head -1)
+        [ -n "$window" ] || return 0
+        pixels=$(timeout 10 import -window "$window" rgb:- 2>/dev/null | md5sum)
+        [ "$pixels" = "$(md5sum </dev/null)" ] || echo "$pixels"
+    }
     looks=0
     changes=0
+    pairs=0
     previous=
     start=$SECONDS
     deadline=$((SECONDS + seconds))
     while [ $SECONDS -lt $deadline ]; do
         marovel_ended && fail "Marovel.exe ended after $((SECONDS - start))s of the $churn loop ($(cat "$work/churn.count" 2>/dev/null) replacements; Wine's output: $log)"
         current=$(shot)
-        looks=$((looks + 1))
-        [ -n "$previous" ] && [ "$current" != "$previous" ] && changes=$((changes + 1))
+        [ -n "$current" ] && looks=$((looks + 1))
+        if [ -n "$previous" ] && [ -n "$current" ]; then
+            pairs=$((pairs + 1))
+            [ "$current" != "$previous" ] && changes=$((changes + 1))
+        fi
         previous=$current
         if [ -z "$rss_start" ] && [ $((SECONDS - start)) -ge 10 ]; then
             rss_start=$(rss_kib)
@@ -160,9 +173,10 @@ churn_soak() {
     wait "$churn_pid" 2>/dev/null
     churn_pid=
     say "$(cat "$work/churn.count" 2>/dev/null || echo 0) replacements of b.bmp by the $churn loop in ${seconds}s"
-    say "the window changed between $changes of $((looks - 1)) looks half a second apart"
+    say "$looks looks at the window; it changed between $changes of $pairs looks in a row"
     # Animating: the shapes drift in every frame, so nearly every look differs from the last.
-    [ $((changes * 10)) -ge $(((looks - 1) * 9)) ] || fail "the window stopped changing"
+    [ "$pairs" -ge 10 ] || fail "too few looks at the window ($looks)"
+    [ $((changes * 10)) -ge $((pairs * 9)) ] || fail "the window stopped changing"
 }
 
 log=$work/marovel.log
@@ -248,7 +262,8 @@ rss_end=$(rss_kib)
 marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
 xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
 xdotool key alt+slash
-wait_for 20 count_is 2 || fail "the program stopped answering: no About box"
+wait_for 20 count_is 2 ||
+    fail "the program stopped answering: no About box ($(window_count) windows visible, the focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
 xdotool key Escape
 wait_for 20 count_is 1 || fail "the program stopped answering: the About box stays"
