@@ -177,6 +177,10 @@ churn_soak() {
     # Animating: the shapes drift in every frame, so nearly every look differs from the last.
     [ "$pairs" -ge 10 ] || fail "too few looks at the window ($looks)"
     [ $((changes * 10)) -ge $((pairs * 9)) ] || fail "the window stopped changing"
+    # Focus given back and left to settle before the keys of the end: nothing has given the
+    # main window the focus since the settings dialog, and the looks come and go around it.
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    sleep 1
 }
 
 log=$work/marovel.log
