@@ -49,7 +49,7 @@ std::string FullPath(const char* path) {
 // format, so a frame's blits then copy pixels without converting them, and the copy holds
 // exactly the values a blit from the loaded picture would have produced.
 HBITMAP LoadPicture(const std::string& path, int32_t width, int32_t height) {
-    // Checked for completeness first: Wine's loader dies on a file cut short.
+    // Read, checked and normalised first: Wine's loader dies on a file cut short.
     const HBITMAP loaded = LoadPictureFile(path.c_str(), width, height);
     BITMAP size;
     if (!loaded || !GetObjectA(loaded, sizeof(size), &size)) {

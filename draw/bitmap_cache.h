@@ -36,12 +36,13 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     // A memory DC holding the picture of `path` as LoadImageA reads and scales it to `width` x
-    // `height` (kept in the screen's format when that loses nothing, so blits onto a surface
-    // need no conversion), or nullptr when the file is missing or cannot be loaded as a
-    // bitmap. The DC belongs to the cache. It stays valid, also when its file is loaded again,
-    // until a later lookup of the same path and size finds the file gone or broken, or a
-    // lookup of another file evicts it, or Clear runs. A relative path is taken from the
-    // current directory at the time of the call.
+    // `height` (from a checked, normalised copy of the file's bytes: draw/picture_file.h; kept
+    // in the screen's format when that loses nothing, so blits onto a surface need no
+    // conversion), or nullptr when the file is missing or cannot be loaded as a bitmap. The DC
+    // belongs to the cache. It stays valid, also when its file is loaded again, until a later
+    // lookup of the same path and size finds the file gone or broken, or a lookup of another file
+    // evicts it, or Clear runs. A relative path is taken from the current directory at the time of
+    // the call.
     HDC Find(const char* path, int32_t width, int32_t height);
 
     // Releases every entry.

@@ -213,6 +213,10 @@ make_prefix() {
             wine reg add "$key" /v "${face%%:*}" /t REG_SZ /d "${face#*:}" /f \
                 </dev/null >>"$dir/logs/wineboot.log" 2>&1
         done
+        # A crash ends the process (exit code 5) instead of opening Wine's crash dialog, which
+        # keeps it alive until someone dismisses it.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+            </dev/null >>"$dir/logs/wineboot.log" 2>&1
         wineserver -w
         touch "$WINEPREFIX/.marovel-ready"
     fi

@@ -12,7 +12,14 @@ set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/soak.sh [--seconds N] [--no-build]          (default: 600 seconds)
+usage: scripts/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
+
+--churn runs another soak: the default settings with rectangles, no dialogs, while a Linux
+loop in the program's folder replaces b.bmp as fast as a person's tools might: the good
+picture copied over it as `cp` does with 30 ms pauses (`while :; do cp good.bmp b.bmp;
+sleep 0.03; done`), or a copy written beside it and renamed over it with 1 ms pauses.
+The program must stay alive and animating (its window's pixels keep changing), its RSS
+flat, and end with code 0 after the loop stops.
 
 The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
 needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
@@ -27,6 +34,7 @@ own_env=1
 exe=$build/win/app/Marovel.exe
 tools=$build/native/tools
 work=$build/soak-run
+churn=
 while [ $# -gt 0 ]; do
     case $1 in
     --seconds) seconds=$2; shift 2 ;;
@@ -35,10 +43,12 @@ while [ $# -gt 0 ]; do
     --exe) exe=$2; shift 2 ;;
     --tools) tools=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
+    --churn) churn=$2; shift 2 ;;
     *) usage_error ;;
     esac
 done
-[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || { echo "soak: --seconds needs 20 or more" >&2; exit 2; }
+[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || usage_error "--seconds needs 20 or more"
+[[ $churn =~ ^(|cp|rename)$ ]] || usage_error "--churn takes cp or rename"
 
 fail_prefix="FAILED: "
 
@@ -75,15 +85,86 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$marovel_pid/status" 2>/dev/null
 other_window() { visible_windows | grep -vx "$1" | head -1; }
 # The main window and one other: a dialog (the open menu is gone by then).
 dialog_open() { count_is 2 && [ -n "$(other_window "$main")" ]; }
+# The churn soak: a Linux loop replaces b.bmp while the window is looked at twice a second.
+churn_pid=
+stop_churn() {
+    [ -n "$churn_pid" ] || return 0
+    kill "$churn_pid" 2>/dev/null
+    wait "$churn_pid" 2>/dev/null
+    churn_pid=
+}
+on_exit stop_churn
+# The window's pixels, looked up afresh each time (import waits for a mouse click when its
+# window id has gone); nothing when the look fails.
+shot() {
+    local window pixels
+    window=$(visible_windows | head -1)
+    [ -n "$window" ] || return 0
+    pixels=$(timeout 10 import -window "$window" rgb:- 2>/dev/null | md5sum)
+    [ "$pixels" = "$(md5sum </dev/null)" ] || echo "$pixels"
+}
+churn_soak() {
+    say "running Marovel.exe at density 10, speed 900, rectangles, for ${seconds}s with the $churn loop (pid $marovel_pid)"
+    # In one Perl process (perl-base is part of every Debian system), so the pauses are what
+    # they say: a shell loop of cp and sleep spends tens of milliseconds starting processes.
+    # Like cp, each copy opens its target truncated and writes it in 128 KiB pieces.
+    (cd "$work" && exec perl -e '
+        my ($mode, $pause) = @ARGV;
+        open(my $in, "<:raw", "good.bmp") or die; local $/; my $data = <$in>; close $in;
+        for (my $n = 1; ; $n++) {
+            my $to = $mode eq "cp" ? "b.bmp" : "b.bmp.new";
+            open(my $out, ">:raw", $to) or die;
+            for (my $at = 0; $at < length $data; $at += 131072) { syswrite($out, $data, 131072, $at) }
+            close $out;
+            rename("b.bmp.new", "b.bmp") if $mode ne "cp";
+            open(my $count, ">", "churn.new"); print $count $n; close $count;
+            rename("churn.new", "churn.count");  # whole, whenever the loop is stopped
+            select(undef, undef, undef, $pause);
+        }' "$churn" "$([ "$churn" = cp ] && echo 0.03 || echo 0.001)") </dev/null >/dev/null 2>&1 &
+    churn_pid=$!
+    local looks=0 changes=0 pairs=0 previous='' current start=$SECONDS deadline=$((SECONDS + seconds))
+    while [ $SECONDS -lt $deadline ]; do
+        marovel_ended && fail "Marovel.exe ended after $((SECONDS - start))s of the $churn loop ($(cat "$work/churn.count" 2>/dev/null) replacements; Wine's output: $log)"
+        current=$(shot)
+        [ -n "$current" ] && looks=$((looks + 1))
+        if [ -n "$previous" ] && [ -n "$current" ]; then
+            pairs=$((pairs + 1))
+            [ "$current" != "$previous" ] && changes=$((changes + 1))
+        fi
+        previous=$current
+        if [ -z "$rss_start" ] && [ $((SECONDS - start)) -ge 10 ]; then
+            rss_start=$(rss_kib)
+        fi
+        rss=$(rss_kib)
+        [ -n "$rss" ] && [ "$rss" -gt "$rss_peak" ] && rss_peak=$rss
+        sleep 0.5
+    done
+    stop_churn
+    say "$(cat "$work/churn.count" 2>/dev/null || echo 0) replacements of b.bmp by the $churn loop in ${seconds}s"
+    say "$looks looks at the window; it changed between $changes of $pairs looks in a row"
+    # Animating: the shapes drift in every frame, so nearly every look differs from the last.
+    [ "$pairs" -ge 10 ] || fail "too few looks at the window ($looks)"
+    [ $((changes * 10)) -ge $((pairs * 9)) ] || fail "the window stopped changing"
+    # Focus given back and left to settle before the keys of the end: nothing has given the
+    # main window the focus since the settings dialog, and the looks come and go around it.
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    sleep 1
+}
+
 log=$work/marovel.log
 start_marovel "$exe" "$work" "$log"
 wait_for 60 count_is 1 || fail "the settings dialog did not appear (Wine's output: $log)"
 first=$(visible_windows | head -1)
-fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+if [ -n "$churn" ]; then
+    fill_settings "$first" 2 10 900 || fail "cannot focus the settings dialog"
+else
+    fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+fi
 main_shown() { count_is 1 && [ "$(visible_windows)" != "$first" ]; }
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
 main=$(visible_windows)
-say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
+[ -n "$churn" ] ||
+    say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
 
 abouts=0
 reopens=0
@@ -95,7 +176,8 @@ warm_up=$((SECONDS + 10))
 cycle=0
 rss_samples=
 next_sample=$SECONDS
-while [ $SECONDS -lt $deadline ]; do
+[ -n "$churn" ] && churn_soak
+while [ -z "$churn" ] && [ $SECONDS -lt $deadline ]; do
     cycle=$((cycle + 1))
     marovel_ended && fail "Marovel.exe ended during the soak (cycle $cycle; Wine's output: $log)"
 
@@ -150,14 +232,15 @@ rss_end=$(rss_kib)
 marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
 xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
 xdotool key alt+slash
-wait_for 20 count_is 2 || fail "the program stopped answering: no About box"
+wait_for 20 count_is 2 ||
+    fail "the program stopped answering: no About box ($(window_count) windows visible, the focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
 xdotool key Escape
 wait_for 20 count_is 1 || fail "the program stopped answering: the About box stays"
 leave_through_file_exit "$main"
 rc=$marovel_rc
 
-say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
+[ -n "$churn" ] || say "$abouts About openings, $reopens settings reopenings, $swaps background changes in ${seconds}s"
 say "resident memory: ${rss_start:-?} KiB after warm-up, ${rss_end:-?} KiB at the end, ${rss_peak} KiB at most"
 say "resident memory each minute (KiB):$rss_samples"
 say "exit code $rc"

@@ -8,7 +8,8 @@
 // The reference for a file is what LoadImageA makes of it, for every file that holds the
 // bytes its headers promise (draw/bmp_file_check.h); Wine's loader reads past the end of the
 // others and kills the process, so the frame leaves them black and the test never hands
-// them to the loader either.
+// them to the loader either. Files stored from the top and files with the core header are
+// handed to it normalised (draw/bmp_normalise.h), as the frame hands them.
 //
 // How a frame is checked: from one saved field state the tick is run three times, in the
 // case's directory, in a directory without "b.bmp", and in one whose "b.bmp" is pure white.
@@ -30,6 +31,7 @@
 
 #include "draw/bitmap_cache.h"
 #include "draw/bmp_file_check.h"
+#include "draw/bmp_normalise.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
@@ -149,16 +151,20 @@ class HostileBackgroundTest : public ::testing::Test {
     }
 
     // What the loader itself makes of the file, read the way the frame reads it; nothing
-    // for a file that does not hold what its headers promise.
+    // for a file that does not hold what its headers promise. The two layouts the loader
+    // shows wrong are handed to it as the frame hands them, in the ordinary layout
+    // (draw/bmp_normalise.h, whose own tests show that it changes nothing else).
     static Pixels LoaderPicture(const std::string& dir) {
-        const std::string path = dir + "\\b.bmp";
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
+        std::ifstream file(dir + "\\b.bmp", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
         if (!file.is_open() || !BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
             return {};
         }
-        return ReadPicture(path.c_str(), kBlockWidth, kBlockHeight);
+        NormaliseBmp(bytes);
+        const std::string copy = root_ + "\\loader_input.bmp";
+        WriteFileBytes(copy, bytes);
+        return ReadPicture(copy.c_str(), kBlockWidth, kBlockHeight);
     }
 
     TestWindow window_{kBufferWidth, kBufferHeight, /*visible=*/false};

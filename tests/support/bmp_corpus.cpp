@@ -44,6 +44,7 @@ struct Info {
     uint32_t coloursUsed = 0;
     uint32_t headerSize = 40;
     uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha (108 and 124 only)
+    uint32_t pixelsPerMetre = 2835;    // 72 dpi
 };
 
 Bytes InfoHeader(const Info& info) {
@@ -55,8 +56,8 @@ Bytes InfoHeader(const Info& info) {
     Put16(out, info.bitCount);
     Put32(out, info.compression);
     Put32(out, info.sizeImage);
-    Put32(out, 2835);  // 72 dpi
-    Put32(out, 2835);
+    Put32(out, info.pixelsPerMetre);
+    Put32(out, info.pixelsPerMetre);
     Put32(out, info.coloursUsed);
     Put32(out, 0);
     if (info.headerSize >= 108) {
@@ -334,6 +335,111 @@ std::vector<uint8_t> PlainBmp24(int32_t width, int32_t height,
         }
     }
     return Bitmap(info, {}, pixels);
+}
+
+namespace {
+
+bool FiveSixFive(const BmpPicture& picture, BmpHeaderKind header) {
+    return picture.bitCount == 16 &&
+           (header == BmpHeaderKind::InfoBitFields || header == BmpHeaderKind::V5);
+}
+
+// One pixel's bits at the picture's depth: a palette index, or the colour packed.
+uint32_t Packed(const BmpPicture& picture, BmpHeaderKind header, int32_t x, int32_t y) {
+    const uint32_t v = picture.value(x, y);
+    const uint32_t red = v & 0xFF, green = (v >> 8) & 0xFF, blue = (v >> 16) & 0xFF;
+    if (picture.bitCount <= 8) {
+        return v;
+    }
+    if (picture.bitCount == 16) {
+        return FiveSixFive(picture, header) ? (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3
+                                            : (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3;
+    }
+    return blue | green << 8 | red << 16;  // stored blue first
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBmp(const BmpPicture& picture, BmpHeaderKind header, bool topDown,
+                               uint32_t gap) {
+    const uint32_t bits = picture.bitCount;
+    const uint32_t rowBytes = RowBytes(picture.width, bits);
+    Bytes pixels(static_cast<size_t>(rowBytes) * static_cast<uint32_t>(picture.height), 0);
+    for (int32_t row = 0; row < picture.height; ++row) {
+        uint8_t* out = pixels.data() + static_cast<size_t>(rowBytes) * static_cast<uint32_t>(row);
+        const int32_t y = topDown ? row : picture.height - 1 - row;
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint32_t value = Packed(picture, header, x, y);
+            if (bits <= 8) {
+                const uint32_t at = static_cast<uint32_t>(x) * bits;
+                out[at / 8] |= static_cast<uint8_t>(value << (8 - bits - at % 8));
+            } else {
+                for (uint32_t byte = 0; byte < bits / 8; ++byte) {
+                    out[static_cast<uint32_t>(x) * bits / 8 + byte] =
+                        static_cast<uint8_t>(value >> (8 * byte));
+                }
+            }
+        }
+    }
+
+    Bytes body;
+    if (header == BmpHeaderKind::Core) {
+        Put32(body, 12);
+        Put16(body, static_cast<uint32_t>(picture.width));
+        Put16(body, static_cast<uint32_t>(picture.height));
+        Put16(body, 1);
+        Put16(body, bits);
+    } else {
+        Info info;
+        info.width = picture.width;
+        info.height = topDown ? -picture.height : picture.height;
+        info.bitCount = static_cast<uint16_t>(bits);
+        info.pixelsPerMetre = 0;
+        const bool fields = header == BmpHeaderKind::InfoBitFields ||
+                            (header == BmpHeaderKind::V5 && (bits == 16 || bits == 32));
+        info.compression = fields ? kBitFields : kRgb;
+        info.headerSize = header == BmpHeaderKind::V5 ? 124 : 40;
+        const bool wide = bits == 32 || bits == 24;
+        info.masks[0] = wide ? 0xFF0000u : 0xF800u;
+        info.masks[1] = wide ? 0x00FF00u : 0x07E0u;
+        info.masks[2] = wide ? 0x0000FFu : 0x001Fu;
+        Append(body, InfoHeader(info));
+        if (fields && info.headerSize == 40) {
+            for (int i = 0; i < 3; ++i) {
+                Put32(body, info.masks[i]);
+            }
+        }
+    }
+    for (uint32_t colour : picture.palette) {
+        body.push_back(static_cast<uint8_t>(colour >> 16));
+        body.push_back(static_cast<uint8_t>(colour >> 8));
+        body.push_back(static_cast<uint8_t>(colour));
+        if (header != BmpHeaderKind::Core) {
+            body.push_back(0);
+        }
+    }
+    body.resize(body.size() + gap, 0xA5);
+    const uint32_t headerBytes = static_cast<uint32_t>(body.size());
+    Append(body, pixels);
+    return WithFileHeader(body, headerBytes);
+}
+
+uint32_t BmpColourAt(const BmpPicture& picture, BmpHeaderKind header, int32_t x, int32_t y) {
+    const uint32_t value = picture.value(x, y);
+    if (picture.bitCount <= 8) {
+        return picture.palette[value];
+    }
+    if (picture.bitCount != 16) {
+        return value;
+    }
+    // Each field widened to eight bits by repeating its top bits.
+    const uint32_t p = Packed(picture, header, x, y);
+    const bool six = FiveSixFive(picture, header);
+    const uint32_t red = six ? p >> 11 : (p >> 10) & 31;
+    const uint32_t green = six ? (p >> 5) & 63 : (p >> 5) & 31;
+    const uint32_t blue = p & 31;
+    const uint32_t green8 = six ? (green << 2 | green >> 4) : (green << 3 | green >> 2);
+    return (red << 3 | red >> 2) | green8 << 8 | (blue << 3 | blue >> 2) << 16;
 }
 
 std::vector<BmpCase> HostileBmpCorpus() {

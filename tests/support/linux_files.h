@@ -1,0 +1,100 @@
+// File operations made the way a Linux program makes them, from a test running under Wine:
+// direct x86-64 Linux system calls on the file's Unix path. Windows share modes hold off a
+// writer inside Wine, but not a Linux program (cp, mv, an editor) changing the same file;
+// a test that must behave like such a program uses these. Available only under Wine on
+// x86-64 Linux; LinuxFiles::Available() says so.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class LinuxFiles {
+  public:
+    // Running under Wine on Linux, where the system call instruction reaches the kernel.
+    static bool Available() {
+        const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        using HostVersion = void(CDECL*)(const char**, const char**);
+        const auto host = ntdll ? reinterpret_cast<HostVersion>(reinterpret_cast<void*>(
+                                      GetProcAddress(ntdll, "wine_get_host_version")))
+                                : nullptr;
+        const char* system = nullptr;
+        const char* release = nullptr;
+        if (host) {
+            host(&system, &release);
+        }
+        return system && std::strcmp(system, "Linux") == 0 && UnixNameFunction();
+    }
+
+    // The Unix path of a Windows path, or "" when it has none.
+    static std::string UnixPath(const char* windowsPath) {
+        const auto unixName = UnixNameFunction();
+        wchar_t wide[MAX_PATH];
+        if (!unixName || !MultiByteToWideChar(CP_ACP, 0, windowsPath, -1, wide, MAX_PATH)) {
+            return {};
+        }
+        char* name = unixName(wide);
+        if (!name) {
+            return {};
+        }
+        std::string path = name;
+        HeapFree(GetProcessHeap(), 0, name);
+        return path;
+    }
+
+    // Writes `bytes` in `chunk`-sized pieces as cp does: opened with O_TRUNC (the file is
+    // empty from the open on), written, closed.
+    static bool Write(const std::string& path, const std::vector<uint8_t>& bytes,
+                      size_t chunk = 128 * 1024) {
+        const int64_t fd = Call(kOpen, Arg(path.c_str()), kWriteOnly | kCreate | kTruncate, 0644);
+        if (fd < 0) {
+            return false;
+        }
+        bool ok = true;
+        for (size_t at = 0; ok && at < bytes.size(); at += chunk) {
+            const size_t size = bytes.size() - at < chunk ? bytes.size() - at : chunk;
+            ok = Call(kWrite, fd, Arg(bytes.data() + at), static_cast<int64_t>(size)) ==
+                 static_cast<int64_t>(size);
+        }
+        Call(kClose, fd, 0, 0);
+        return ok;
+    }
+    static bool Truncate(const std::string& path, uint64_t length) {
+        return Call(kTruncateCall, Arg(path.c_str()), static_cast<int64_t>(length), 0) == 0;
+    }
+    static bool Rename(const std::string& from, const std::string& to) {
+        return Call(kRename, Arg(from.c_str()), Arg(to.c_str()), 0) == 0;
+    }
+    static bool Unlink(const std::string& path) {
+        return Call(kUnlink, Arg(path.c_str()), 0, 0) == 0;
+    }
+
+  private:
+    // x86-64 Linux system call numbers and open flags.
+    static constexpr int64_t kWrite = 1, kOpen = 2, kClose = 3, kTruncateCall = 76, kRename = 82,
+                             kUnlink = 87;
+    static constexpr int64_t kWriteOnly = 01, kCreate = 0100, kTruncate = 01000;
+
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    static UnixNameFn UnixNameFunction() {
+        const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        return kernel ? reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
+                            GetProcAddress(kernel, "wine_get_unix_file_name")))
+                      : nullptr;
+    }
+
+    static int64_t Arg(const void* pointer) { return reinterpret_cast<int64_t>(pointer); }
+
+    // The result, or minus the error number.
+    static int64_t Call(int64_t number, int64_t a, int64_t b, int64_t c) {
+        int64_t result;
+        asm volatile("syscall"
+                     : "=a"(result)
+                     : "a"(number), "D"(a), "S"(b), "d"(c)
+                     : "rcx", "r11", "memory");
+        return result;
+    }
+};
