@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "draw/gdi_guard.h"
+#include "draw/sizes.h"
 
 static_assert(sizeof(Rect) == sizeof(RECT) && std::is_standard_layout_v<Rect>,
               "Rect keeps the layout of the platform's RECT");
@@ -17,8 +18,8 @@ DrawSurface::DrawSurface()
       backBitmap(nullptr),
       maskBitmap(nullptr),
       imageBitmap(nullptr),
-      width(1200),
-      height(800),
+      width(kMainBufferWidth),
+      height(kMainBufferHeight),
       buffersMade(0) {
     SetTextStyle(15, 255, 0, 0);
     SetPen(1, 255, 0, 0);
