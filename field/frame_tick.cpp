@@ -135,8 +135,8 @@ bool CanPatchLastFrame(ShapeKind kind, int count, HBITMAP picture) {
 }
 
 // Redraws and repaints only the areas under the shapes' old and new places, when the last
-// frame can be patched and they are a small enough share of the buffer. False, with nothing
-// drawn, when the frame must be drawn whole.
+// frame can be patched and they are a small enough share of the buffer. False when the frame
+// must be drawn whole.
 bool DrawChanges(HWND window, ShapeKind kind, int count, HBITMAP picture) {
     if (!CanPatchLastFrame(kind, count, picture)) {
         return false;
