@@ -5,6 +5,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
@@ -16,10 +17,6 @@ HINSTANCE g_hInst;
 
 namespace {
 
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
-constexpr int kBufferWidth = 1200;
-constexpr int kBufferHeight = 800;
 constexpr UINT_PTR kAnimationTimer = 1;
 
 void RunSettingsDialog(HWND window) {
@@ -36,13 +33,13 @@ LRESULT StartAnimation(HWND window) {
     g_shapeField.Reset();
     g_settings.kind = ShapeKind::None;
     RunSettingsDialog(window);
-    g_mainSurface.Create(window, kBufferWidth, kBufferHeight);
+    g_mainSurface.Create(window, kMainBufferWidth, kMainBufferHeight);
     StartAnimationTimer(window);
     return 0;
 }
 
 // Whatever the timer id: every tick is one frame.
-LRESULT ComposeFrame(HWND window) {
+LRESULT NextFrame(HWND window) {
     FrameTick(window);
     return 0;
 }
@@ -111,8 +108,9 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     // Stored first: the window procedure loads the settings dialog while handling
     // WM_CREATE, from inside CreateWindowExA.
     g_hInst = instance;
-    HWND window = CreateWindowExA(0, g_className, g_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                  kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(0, g_className, g_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                        kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
     if (!window) {
         return FALSE;
     }
@@ -126,7 +124,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_CREATE:
             return StartAnimation(window);
         case WM_TIMER:
-            return ComposeFrame(window);
+            return NextFrame(window);
         case WM_PAINT:
             return PaintFrame(window);
         case WM_COMMAND:

@@ -25,6 +25,7 @@
 
 #include "draw/bitmap_cache.h"
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_plan.h"
 #include "field/frame_tick.h"
@@ -38,8 +39,8 @@ namespace {
 constexpr int kWarmupFrames = 10;
 constexpr int kTimedFrames = 300;
 constexpr int kBackgroundCalls = 60;
-constexpr int kSurfaceWidth = 1200;
-constexpr int kSurfaceHeight = 800;
+constexpr int kSurfaceWidth = kMainBufferWidth;
+constexpr int kSurfaceHeight = kMainBufferHeight;
 
 double NowMs() {
     static const double ticksPerMs = [] {
@@ -406,8 +407,9 @@ int RunBenchmark() {
         return 1;
     }
     // A window that is never shown: FrameTick only asks it to be repainted.
-    const HWND window = CreateWindowExA(0, "STATIC", "frame_bench", WS_POPUP, 0, 0, 1024, 768,
-                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    const HWND window =
+        CreateWindowExA(0, "STATIC", "frame_bench", WS_POPUP, 0, 0, kMainWindowWidth,
+                        kMainWindowHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     g_mainSurface.Create(window, kSurfaceWidth, kSurfaceHeight);
     const HBITMAP pictureBitmap = LoadFloorPicture(g_mainSurface.memoryDc);
     if (!window || !g_mainSurface.memoryDc || !pictureBitmap) {

@@ -1,18 +1,17 @@
-// The About box's procedure: gives g_aboutSurface a 500 x 100 band on opening, clears it on
+// The About box's procedure: gives g_aboutSurface its black band on opening, clears it on
 // every tick of its own 50 ms timer and copies it to the box on paint.
 #include "dialogs/about_dialog.h"
 
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 
 namespace {
 
-constexpr int kBandWidth = 500;
-constexpr int kBandHeight = 100;
 constexpr UINT_PTR kBandTimer = 1;
 constexpr UINT kBandPeriodMs = 50;
 
 INT_PTR StartBand(HWND dialog) {
-    g_aboutSurface.Create(dialog, kBandWidth, kBandHeight);
+    g_aboutSurface.Create(dialog, kAboutBandWidth, kAboutBandHeight);
     SetTimer(dialog, kBandTimer, kBandPeriodMs, nullptr);
     return TRUE;
 }

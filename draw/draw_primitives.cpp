@@ -1,6 +1,7 @@
 // Drawing primitives of the surface. Each call makes the pen, brush or font it needs from
 // the style stored at the time of the call, draws once, and releases everything it made
-// before it returns: selections are undone, then the objects deleted.
+// before it returns: selections are undone, then the objects deleted. A call that cannot make
+// them (GDI out of handles) draws nothing, rather than with whatever the DC holds.
 #include "draw/draw_surface.h"
 #include "draw/bitmap_cache.h"
 #include "draw/gdi_guard.h"
@@ -13,15 +14,35 @@ namespace {
 const char kTextFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 static_assert(sizeof(kTextFace) == 14, "13 bytes of the face name and the terminating zero");
 
+// The pen of the surface's stored style; null when GDI is out of handles.
+HPEN StylePen(const DrawSurface& s) {
+    return CreatePen(PS_SOLID, s.penWidth, SurfaceColour(s.penRed, s.penGreen, s.penBlue));
+}
+
+// Rectangle or Ellipse: the outline in the pen, the inside in the brush.
+using FilledShape = BOOL(WINAPI*)(HDC, int, int, int, int);
+
+void DrawFilled(const DrawSurface& s, Rect rect, FilledShape shape) {
+    if (!s.memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(StylePen(s));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(s.brushRed, s.brushGreen, s.brushBlue)));
+    if (!pen || !brush) {
+        return;
+    }
+    SelectGuard penSelected(s.memoryDc, pen.get());
+    SelectGuard brushSelected(s.memoryDc, brush.get());
+    shape(s.memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
 }  // namespace
 
 void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!memoryDc) {
         return;
     }
-    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
-    // Without its own pen (GDI out of handles) a call would draw with whatever the DC holds;
-    // it draws nothing instead. Likewise for brushes and fonts below.
+    GdiObject<HPEN> pen(StylePen(*this));
     if (!pen) {
         return;
     }
@@ -31,31 +52,11 @@ void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void DrawSurface::DrawRect(Rect rect) {
-    if (!memoryDc) {
-        return;
-    }
-    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
-    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
-    if (!pen || !brush) {
-        return;
-    }
-    SelectGuard penSelected(memoryDc, pen.get());
-    SelectGuard brushSelected(memoryDc, brush.get());
-    Rectangle(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+    DrawFilled(*this, rect, Rectangle);
 }
 
 void DrawSurface::DrawEllipse(Rect rect) {
-    if (!memoryDc) {
-        return;
-    }
-    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
-    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(brushRed, brushGreen, brushBlue)));
-    if (!pen || !brush) {
-        return;
-    }
-    SelectGuard penSelected(memoryDc, pen.get());
-    SelectGuard brushSelected(memoryDc, brush.get());
-    Ellipse(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+    DrawFilled(*this, rect, Ellipse);
 }
 
 void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {
@@ -78,7 +79,7 @@ void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
     if (!memoryDc) {
         return;
     }
-    GdiObject<HPEN> pen(CreatePen(PS_SOLID, penWidth, SurfaceColour(penRed, penGreen, penBlue)));
+    GdiObject<HPEN> pen(StylePen(*this));
     if (!pen) {
         return;
     }

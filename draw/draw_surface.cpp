@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "draw/gdi_guard.h"
+#include "draw/sizes.h"
 
 static_assert(sizeof(Rect) == sizeof(RECT) && std::is_standard_layout_v<Rect>,
               "Rect keeps the layout of the platform's RECT");
@@ -17,8 +18,8 @@ DrawSurface::DrawSurface()
       backBitmap(nullptr),
       maskBitmap(nullptr),
       imageBitmap(nullptr),
-      width(1200),
-      height(800),
+      width(kMainBufferWidth),
+      height(kMainBufferHeight),
       buffersMade(0) {
     SetTextStyle(15, 255, 0, 0);
     SetPen(1, 255, 0, 0);
@@ -38,14 +39,16 @@ void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    windowDc = GetDC(window);
-    backBitmap = CreateCompatibleBitmap(windowDc, width, height);
+    {
+        // The window's DC only lends the buffer its pixel format, that of the display.
+        const WindowDc screen(window);
+        windowDc = screen.get();
+        backBitmap = CreateCompatibleBitmap(windowDc, width, height);
+    }
     memoryDc = CreateCompatibleDC(nullptr);
     // The back buffer stays selected for the life of the surface; the DC's initial bitmap
     // is never needed again.
-    const bool selected = memoryDc && backBitmap && SelectObject(memoryDc, backBitmap);
-    ReleaseDC(window, windowDc);
-    if (!selected) {
+    if (!memoryDc || !backBitmap || !SelectObject(memoryDc, backBitmap)) {
         // No buffer (a size too large for the platform, or no memory): the surface stays
         // without one, so clears, drawing and Paint show nothing rather than a stray bitmap.
         Release();
@@ -70,7 +73,8 @@ void DrawSurface::Release() {
 // a few small areas, and the window's DC is clipped to the region itself, so nothing else of
 // the window is touched.
 void DrawSurface::Paint(HWND window) {
-    windowDc = BeginPaint(window, &paint);
+    const PaintDc cycle(window, paint);
+    windowDc = cycle.get();
     if (memoryDc) {
         const LONG left = std::max<LONG>(paint.rcPaint.left, 0);
         const LONG top = std::max<LONG>(paint.rcPaint.top, 0);
@@ -80,7 +84,6 @@ void DrawSurface::Paint(HWND window) {
             BitBlt(windowDc, left, top, right - left, bottom - top, memoryDc, left, top, SRCCOPY);
         }
     }
-    EndPaint(window, &paint);
 }
 
 void DrawSurface::Invalidate(HWND window) {

@@ -10,6 +10,7 @@
 #include "draw/grid_geometry.h"
 #include "draw/rect.h"
 
+// Grid, string, white clear, text style: the surface's fixed interface; the program calls none.
 class DrawSurface {
   public:
     DrawSurface();

@@ -1,6 +1,6 @@
-// Scope guards for GDI: an object that is deleted when the scope ends, and a selection that
-// is undone when the scope ends. Declare the object first and its selection second, so the
-// selection is undone before the object is deleted.
+// Scope guards for GDI: an object that is deleted, a DC that is deleted or given back, and a
+// selection that is undone, each when its scope ends. Declare the object first and its
+// selection second, so the selection is undone before the object is deleted.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 // Owns a pen, brush, font or bitmap.
 template <typename Handle>
 class GdiObject {
-public:
+  public:
     explicit GdiObject(Handle handle) : handle_(handle) {}
     ~GdiObject() {
         if (handle_) {
@@ -21,13 +21,13 @@ public:
     Handle get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
 
-private:
+  private:
     Handle handle_;
 };
 
 // Owns a memory DC made with CreateCompatibleDC.
 class MemoryDc {
-public:
+  public:
     explicit MemoryDc(HDC dc) : dc_(dc) {}
     ~MemoryDc() {
         if (dc_) {
@@ -39,13 +39,50 @@ public:
 
     HDC get() const { return dc_; }
 
-private:
+  private:
+    HDC dc_;
+};
+
+// A window's DC from GetDC, given back with ReleaseDC.
+class WindowDc {
+  public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_) {
+            ReleaseDC(window_, dc_);
+        }
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+
+    HDC get() const { return dc_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// A paint cycle: BeginPaint into `paint`, EndPaint with the same record. The record is the
+// caller's, so it stays readable for as long as the cycle runs.
+class PaintDc {
+  public:
+    PaintDc(HWND window, PAINTSTRUCT& paint)
+        : window_(window), paint_(paint), dc_(BeginPaint(window, &paint)) {}
+    ~PaintDc() { EndPaint(window_, &paint_); }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+
+    HDC get() const { return dc_; }
+
+  private:
+    HWND window_;
+    PAINTSTRUCT& paint_;
     HDC dc_;
 };
 
 // Selects an object into a DC and selects the previous one back at the end of the scope.
 class SelectGuard {
-public:
+  public:
     SelectGuard(HDC dc, HGDIOBJ object)
         : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
     ~SelectGuard() {
@@ -56,7 +93,7 @@ public:
     SelectGuard(const SelectGuard&) = delete;
     SelectGuard& operator=(const SelectGuard&) = delete;
 
-private:
+  private:
     HDC dc_;
     HGDIOBJ previous_;
 };

@@ -1,11 +1,7 @@
 // What a frame must draw to give the same pixels as drawing everything: the shapes that can
-// touch the buffer, and whether the clear and the background show at all or a later shape
-// covers them. Pure geometry on the field's tables, no window types, so it is tested natively.
-//
-// Every test here errs towards drawing: a shape is left out only when its pixels certainly
-// miss the area, and counted as covering only when it certainly fills all of it. Shapes with
-// a coordinate beyond kTrustedCoordinate are always drawn and never cover: that far out the
-// platform's own arithmetic, not geometry, decides what lands in the buffer.
+// touch the buffer, whether a later shape covers the clear and the background, and the areas
+// a partial frame redraws. Pure geometry on the field's tables, so it is tested natively; every
+// test errs towards drawing (docs/frame.md).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +10,8 @@
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
 
-// Coordinates whose drawing the platform is trusted to do exactly.
+// Coordinates whose drawing the platform is trusted to do exactly: a shape beyond them is
+// always drawn and never covers, as the platform's own arithmetic decides what lands.
 inline constexpr int32_t kTrustedCoordinate = 1 << 18;
 
 // A rectangle of pixels [left, right) x [top, bottom), in 64 bits so that the margins added

@@ -1,9 +1,6 @@
-// Frame composition: the road of one timer tick through the field and the main surface.
-// The frame draws only what can change a pixel (field/frame_plan.h): the clear and the
-// background only when no shape covers the whole buffer, and only the shapes that can touch
-// it, in index order, each with its own pen and brush. When few pixels can have changed since
-// the last frame, only the areas under the shapes' old and new places are drawn again and
-// repainted. Either way the buffer holds the pixels of drawing it all.
+// Frame composition: the road of one timer tick through the field and the main surface. A
+// frame draws only what can change a pixel, and when little has moved only the areas that
+// changed; either way the buffer holds the pixels of drawing it all (docs/frame.md).
 #include "field/frame_tick.h"
 
 #include <algorithm>
@@ -17,9 +14,8 @@
 namespace {
 
 // Ellipses are always drawn whole: Wine 8's Ellipse puts stray spans of a narrow ellipse
-// elsewhere in its rows, and not always in the same place (one 3 pixels wide at x = 63 coloured
-// 32 pixels around x = 113 when drawn alone, and a pixel at x = 986 within a frame), so an
-// ellipse drawn again inside a clip cannot give the pixels the unclipped frame left outside it.
+// elsewhere in its rows, not always in the same place, so one drawn again inside a clip cannot
+// give the pixels the whole frame left outside it.
 bool MayDrawPartially(ShapeKind kind) {
     return kind == ShapeKind::Line || kind == ShapeKind::Rectangle;
 }
@@ -44,23 +40,29 @@ LastFrame g_lastFrame;
 Rect g_extents[kMaxShapes];
 Rect g_changed[kMaxShapes];
 
+// Rectangles and ellipses are filled and outlined in the shape's colour, the outline one
+// pixel wide whatever the shape's pen width.
+void UseFillStyle(int i) {
+    const ShapeField& f = g_shapeField;
+    g_mainSurface.SetPen(1, f.red[i], f.green[i], f.blue[i]);
+    g_mainSurface.SetBrush(f.red[i], f.green[i], f.blue[i]);
+}
+
 void DrawShape(ShapeKind kind, int i) {
     const ShapeField& f = g_shapeField;
+    const Rect& b = f.bounds[i];
     switch (kind) {
         case ShapeKind::Line:
             g_mainSurface.SetPen(f.penWidth[i], f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.DrawLine(f.bounds[i].left, f.bounds[i].top, f.bounds[i].right,
-                                   f.bounds[i].bottom);
+            g_mainSurface.DrawLine(b.left, b.top, b.right, b.bottom);
             break;
         case ShapeKind::Rectangle:
-            g_mainSurface.SetPen(1, f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.SetBrush(f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.DrawRect(f.bounds[i]);
+            UseFillStyle(i);
+            g_mainSurface.DrawRect(b);
             break;
         case ShapeKind::Ellipse:
-            g_mainSurface.SetPen(1, f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.SetBrush(f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.DrawEllipse(f.bounds[i]);
+            UseFillStyle(i);
+            g_mainSurface.DrawEllipse(b);
             break;
         default:  // None, or any value that names no kind: the background alone.
             break;
@@ -114,6 +116,52 @@ void DrawPlan(HWND window, ShapeKind kind) {
     }
 }
 
+// Where each of the first `count` shapes may draw now, cut to the buffer.
+void MeasureShapes(ShapeKind kind, int count) {
+    const ShapeField& f = g_shapeField;
+    for (int i = 0; i < count; ++i) {
+        g_extents[i] = VisibleExtent(kind, f.bounds[i], f.penWidth[i], g_mainSurface.width,
+                                     g_mainSurface.height);
+    }
+}
+
+// Only a buffer that holds the last frame, of the same shapes over the same picture, can be
+// patched; and not when a shape covers the background, as the plan then leaves it out.
+bool CanPatchLastFrame(ShapeKind kind, int count, HBITMAP picture) {
+    const LastFrame& last = g_lastFrame;
+    return MayDrawPartially(kind) && last.valid && last.buffer == g_mainSurface.buffersMade &&
+           last.picture == picture && last.kind == kind && last.count == count &&
+           g_framePlan.background;
+}
+
+// Redraws and repaints only the areas under the shapes' old and new places, when the last
+// frame can be patched and they are a small enough share of the buffer. False when the frame
+// must be drawn whole.
+bool DrawChanges(HWND window, ShapeKind kind, int count, HBITMAP picture) {
+    if (!CanPatchLastFrame(kind, count, picture)) {
+        return false;
+    }
+    int64_t pixels = 0;
+    const int areas = ChangedAreas(g_lastFrame.extents, g_extents, count, g_changed, &pixels);
+    const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
+    if (pixels > bufferPixels / kPartialShareDivisor ||
+        !DrawAreas(window, kind, picture, g_changed, areas)) {
+        return false;
+    }
+    g_mainSurface.InvalidateAreas(window, g_changed, areas);
+    return true;
+}
+
+void RememberFrame(ShapeKind kind, int count, HBITMAP picture) {
+    LastFrame& last = g_lastFrame;
+    last.valid = g_mainSurface.memoryDc != nullptr;
+    last.buffer = g_mainSurface.buffersMade;
+    last.picture = picture;
+    last.kind = kind;
+    last.count = count;
+    std::copy(g_extents, g_extents + count, last.extents);
+}
+
 }  // namespace
 
 void ComposeFrame(HWND window, ShapeKind kind, int count) {
@@ -129,35 +177,12 @@ void FrameTick(HWND window) {
     const ShapeKind kind = g_settings.kind;
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
-    const int32_t width = g_mainSurface.width;
-    const int32_t height = g_mainSurface.height;
     const HBITMAP picture = CurrentPicture();
-    for (int i = 0; i < count; ++i) {
-        g_extents[i] =
-            VisibleExtent(kind, g_shapeField.bounds[i], g_shapeField.penWidth[i], width, height);
-    }
-    LastFrame& last = g_lastFrame;
-    PlanFrame(g_shapeField, kind, count, width, height, g_framePlan);
-    // Only a buffer that holds the last frame, over the same picture, can be patched.
-    bool partial = MayDrawPartially(kind) && !scatter && last.valid &&
-                   last.buffer == g_mainSurface.buffersMade && last.picture == picture &&
-                   last.kind == kind && last.count == count && g_framePlan.background;
-    int areas = 0;
-    if (partial) {
-        int64_t pixels = 0;
-        areas = ChangedAreas(last.extents, g_extents, count, g_changed, &pixels);
-        partial = pixels <= int64_t{width} * height / kPartialShareDivisor;
-    }
-    if (partial && DrawAreas(window, kind, picture, g_changed, areas)) {
-        g_mainSurface.InvalidateAreas(window, g_changed, areas);
-    } else {
+    MeasureShapes(kind, count);
+    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
+    if (scatter || !DrawChanges(window, kind, count, picture)) {
         DrawPlan(window, kind);
         g_mainSurface.Invalidate(window);
     }
-    last.valid = g_mainSurface.memoryDc != nullptr;
-    last.buffer = g_mainSurface.buffersMade;
-    last.picture = picture;
-    last.kind = kind;
-    last.count = count;
-    std::copy(g_extents, g_extents + count, last.extents);
+    RememberFrame(kind, count, picture);
 }

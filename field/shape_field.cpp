@@ -1,6 +1,8 @@
 // Scatter and wind-drift rules of the shape field, and its random source.
 #include "field/shape_field.h"
 
+#include "draw/sizes.h"
+
 RandomSource g_random;
 ShapeField g_shapeField;
 
@@ -11,8 +13,8 @@ constexpr int32_t kWindTurnAfter = 50;
 // Scatter: a shape's top-left corner lands anywhere on the background picture, its size
 // adds up to 99 pixels each way, and its colour components and pen width are drawn below
 // these bounds.
-constexpr int kScatterSpanX = 1024;
-constexpr int kScatterSpanY = 768;
+constexpr int kScatterSpanX = kBackgroundWidth;
+constexpr int kScatterSpanY = kBackgroundHeight;
 constexpr int kScatterSizeSpan = 100;
 constexpr int kColourSpan = 255;
 constexpr int kPenWidthSpan = 10;

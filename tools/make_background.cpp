@@ -1,5 +1,5 @@
 // Draws the default background picture, b.bmp: an evening sky over rolling hills, with a
-// starfield and a moon. 1024 x 768 pixels, 24 bits per pixel, uncompressed. The picture is
+// starfield and a moon. The background's size, 24 bits per pixel, uncompressed. The picture is
 // computed, not copied from anywhere, and the same every time: the stars come from a fixed
 // integer sequence.
 //
@@ -10,13 +10,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "draw/sizes.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/file_bytes.h"
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = kBackgroundWidth;
+constexpr int kHeight = kBackgroundHeight;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Colour {

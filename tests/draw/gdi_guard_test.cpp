@@ -1,16 +1,18 @@
-// The GDI scope guards: an owned object is deleted when its scope ends, a selection is undone
-// when its scope ends, and an object declared before its selection is deselected first and
-// then deleted.
+// The GDI scope guards: an owned object or DC is deleted or given back when its scope ends, a
+// selection is undone when its scope ends, and an object declared before its selection is
+// deselected first and then deleted.
 #include "draw/gdi_guard.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_window.h"
+
 namespace {
 
 class GdiGuardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dc_ = CreateCompatibleDC(nullptr); }
     void TearDown() override { DeleteDC(dc_); }
 
@@ -60,6 +62,45 @@ TEST_F(GdiGuardTest, MemoryDcDeletesItsDcAtTheEndOfItsScope) {
     EXPECT_EQ(GetObjectType(dc), 0u);
     MemoryDc none(nullptr);
     EXPECT_EQ(none.get(), nullptr);
+}
+
+// A window DC that was given back cannot be given back again: ReleaseDC then fails.
+bool GivenBack(HWND window, HDC dc) {
+    return ReleaseDC(window, dc) == 0;
+}
+
+TEST_F(GdiGuardTest, AWindowDcTakenByHandIsGivenBackOnlyOnce) {
+    TestWindow window(64, 48, /*visible=*/false);
+    const HDC dc = GetDC(window.get());
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(GivenBack(window.get(), dc));
+    EXPECT_TRUE(GivenBack(window.get(), dc));
+}
+
+TEST_F(GdiGuardTest, WindowDcGivesItsDcBackAtTheEndOfItsScope) {
+    TestWindow window(64, 48, /*visible=*/false);
+    HDC dc = nullptr;
+    {
+        const WindowDc screen(window.get());
+        dc = screen.get();
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_DC));
+    }
+    EXPECT_TRUE(GivenBack(window.get(), dc));
+}
+
+TEST_F(GdiGuardTest, PaintDcEndsThePaintCycleAtTheEndOfItsScope) {
+    TestWindow window(64, 48, /*visible=*/true);
+    InvalidateRect(window.get(), nullptr, FALSE);
+    PAINTSTRUCT paint{};
+    {
+        const PaintDc cycle(window.get(), paint);
+        ASSERT_NE(cycle.get(), nullptr);
+        EXPECT_EQ(cycle.get(), paint.hdc);
+        // The paint cycle has begun: the window is no longer due for painting.
+        EXPECT_FALSE(GetUpdateRect(window.get(), nullptr, FALSE));
+    }
+    EXPECT_TRUE(GivenBack(window.get(), paint.hdc));
 }
 
 TEST_F(GdiGuardTest, SelectGuardSelectsAndPutsThePreviousObjectBack) {

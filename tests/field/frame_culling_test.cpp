@@ -17,6 +17,7 @@
 
 #include "draw/bitmap_cache.h"
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_plan.h"
 #include "field/frame_tick.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr int kBufferWidth = 1200;
-constexpr int kBufferHeight = 800;
+constexpr int kBufferWidth = kMainBufferWidth;
+constexpr int kBufferHeight = kMainBufferHeight;
 constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse};
 
 COLORREF PictureColour(int x, int y) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
 #include "tests/support/bmp_writer.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr int kBufferWidth = 1200;
-constexpr int kBufferHeight = 800;
+constexpr int kBufferWidth = kMainBufferWidth;
+constexpr int kBufferHeight = kMainBufferHeight;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 struct Shape {
@@ -132,7 +133,7 @@ int AllowedDifferences(ShapeKind kind) {
 }
 
 class FrameTickTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         window_ = new TestWindow(320, 200, true);
         WriteBmp24("b.bmp", 8, 6, PictureColour);

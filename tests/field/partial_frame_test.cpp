@@ -14,6 +14,7 @@
 
 #include "draw/bitmap_cache.h"
 #include "draw/draw_surface.h"
+#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int kBufferWidth = 1200;
-constexpr int kBufferHeight = 800;
+constexpr int kBufferWidth = kMainBufferWidth;
+constexpr int kBufferHeight = kMainBufferHeight;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse};
