@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "draw/gdi_guard.h"
 #include "draw/picture_file.h"
 
 PictureCache g_pictureCache;
@@ -50,38 +51,34 @@ std::string FullPath(const char* path) {
 // exactly the values a blit from the loaded picture would have produced.
 HBITMAP LoadPicture(const std::string& path, int32_t width, int32_t height) {
     // Read, checked and normalised first: Wine's loader dies on a file cut short.
-    const HBITMAP loaded = LoadPictureFile(path.c_str(), width, height);
+    GdiObject<HBITMAP> loaded(LoadPictureFile(path.c_str(), width, height));
     BITMAP size;
-    if (!loaded || !GetObjectA(loaded, sizeof(size), &size)) {
-        if (loaded) {
-            DeleteObject(loaded);
-        }
+    if (!loaded || !GetObjectA(loaded.get(), sizeof(size), &size)) {
         return nullptr;
     }
-    const HDC screen = GetDC(nullptr);
-    const bool fullColour = screen && GetDeviceCaps(screen, BITSPIXEL) >= 24;
-    const HBITMAP converted =
-        fullColour ? CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight) : nullptr;
-    if (screen) {
-        ReleaseDC(nullptr, screen);
+    HBITMAP converted = nullptr;
+    {
+        WindowDc screen(nullptr);
+        if (screen.get() && GetDeviceCaps(screen.get(), BITSPIXEL) >= 24) {
+            converted = CreateCompatibleBitmap(screen.get(), size.bmWidth, size.bmHeight);
+        }
     }
     if (!converted) {
-        return loaded;
+        return loaded.release();
     }
-    const HDC from = CreateCompatibleDC(nullptr);
-    const HDC to = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previousFrom = SelectObject(from, loaded);
-    const HGDIOBJ previousTo = SelectObject(to, converted);
-    const BOOL copied = BitBlt(to, 0, 0, size.bmWidth, size.bmHeight, from, 0, 0, SRCCOPY);
-    SelectObject(from, previousFrom);
-    SelectObject(to, previousTo);
-    DeleteDC(from);
-    DeleteDC(to);
+    BOOL copied = FALSE;
+    {
+        MemoryDc from(CreateCompatibleDC(nullptr));
+        MemoryDc to(CreateCompatibleDC(nullptr));
+        SelectGuard fromSelected(from.get(), loaded.get());
+        SelectGuard toSelected(to.get(), converted);
+        copied = from.get() && to.get() &&
+                 BitBlt(to.get(), 0, 0, size.bmWidth, size.bmHeight, from.get(), 0, 0, SRCCOPY);
+    }
     if (!copied) {
         DeleteObject(converted);
-        return loaded;
+        return loaded.release();
     }
-    DeleteObject(loaded);
     return converted;
 }
 

@@ -1,20 +1,8 @@
-// Pictures loaded from bitmap files, kept between frames. Reading and scaling the background
-// file costs tens of milliseconds, and the frame asks for the same file many times a second;
-// the cache loads a file once and loads it again only when the file on disk has changed.
-//
-// A file counts as changed when its size or last-write time differs from what they were when
-// it was loaded, or when it has appeared or vanished. Both are read with GetFileAttributesExA
-// on every lookup, before any load, so a cached picture is never older than its stamp. The
-// limit: a file rewritten with the same size and the same last-write time (a copy that keeps
-// the old time, or two writes within the file system's timestamp granularity; Wine reports
-// 100-ns units, Linux file systems stamp with the kernel's clock tick or finer, FAT with two
-// seconds) is not seen as changed until its size or time moves again; and a cached file that
-// becomes unreadable without being changed (locked by another program, its permissions taken
-// away) is still drawn from memory until it changes. Under Wine 8 the creation time is the
-// last-write time again, so it would add nothing to the comparison.
-//
-// Memory: each entry keeps one bitmap of width x height in the screen's format (3 MiB for the
-// 1024 x 768 background at 32 bits per pixel) and one memory DC.
+// Pictures loaded from bitmap files, kept between frames: reading and scaling the background
+// costs tens of milliseconds, and the frame asks for it many times a second. A file is loaded
+// again only when its size or last-write time has changed, or it has appeared or vanished
+// (what that misses: docs/picture-cache.md). Each entry holds one bitmap in the screen's
+// format and one memory DC.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +14,7 @@
 #include <vector>
 
 class PictureCache {
-public:
+  public:
     // Entries kept at most; beyond this the least recently used one is released.
     static constexpr size_t kCapacity = 4;
 
@@ -49,7 +37,7 @@ public:
     void Clear();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Stamp {
         uint64_t size;
         uint64_t lastWrite;

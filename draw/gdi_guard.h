@@ -20,6 +20,12 @@ class GdiObject {
 
     Handle get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
+    // Gives the object up to the caller, who deletes it.
+    Handle release() {
+        Handle handle = handle_;
+        handle_ = nullptr;
+        return handle;
+    }
 
   private:
     Handle handle_;

@@ -52,6 +52,17 @@ TEST_F(GdiGuardTest, GdiObjectWithoutAHandleDoesNothing) {
     EXPECT_EQ(none.get(), nullptr);
 }
 
+TEST_F(GdiGuardTest, GdiObjectReleasedToTheCallerOutlivesItsScope) {
+    HPEN pen = nullptr;
+    {
+        GdiObject<HPEN> owned(CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
+        pen = owned.release();
+        EXPECT_FALSE(owned);
+    }
+    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
 TEST_F(GdiGuardTest, MemoryDcDeletesItsDcAtTheEndOfItsScope) {
     HDC dc = nullptr;
     {
