@@ -13,8 +13,11 @@
 
 #include "draw/draw_surface.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/gdi_count.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/two_load_blend.h"
 
 namespace {
@@ -66,14 +69,8 @@ bool AllOneColour(const Pixels& pixels, COLORREF colour) {
 // A folder of its own for each test, a 1200 x 800 surface like the main one, and a cache
 // that starts and ends empty.
 class PictureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int serial = 0;
-        folder_ = std::string(temp) + "marovel-cache-" + std::to_string(GetCurrentProcessId()) +
-                  "-" + std::to_string(++serial);
-        CreateDirectoryA(folder_.c_str(), nullptr);
         g_pictureCache.Clear();
         surface.Create(nullptr, kWidth, kHeight);
     }
@@ -82,34 +79,21 @@ protected:
         g_pictureCache.Clear();
         DeleteDC(surface.memoryDc);
         DeleteObject(surface.backBitmap);
-        for (const std::string& name : created_) {
-            DeleteFileA(Path(name).c_str());
-            RemoveDirectoryA(Path(name).c_str());
-        }
-        RemoveDirectoryA(folder_.c_str());
     }
 
-    std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
     void Picture(const std::string& name, int width, int height, COLORREF (*pixel)(int, int)) {
-        Remember(name);
         ASSERT_TRUE(WriteBmp24(Path(name).c_str(), width, height, pixel));
     }
 
     void SolidPicture(const std::string& name, COLORREF colour, int width = 16, int height = 12) {
-        Remember(name);
         ASSERT_TRUE(WriteBmp24(Path(name).c_str(), width, height,
                                [colour](int x, int y) { return Solid(colour, x, y); }));
     }
 
     void Text(const std::string& name, const std::string& text) {
-        Remember(name);
-        const HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(file);
+        ASSERT_TRUE(WriteFileBytes(Path(name), text));
     }
 
     // Moves the file's last-write time `seconds` on from `stamp`, as a later edit would.
@@ -171,18 +155,8 @@ protected:
 
     DrawSurface surface;
 
-private:
-    void Remember(const std::string& name) {
-        for (const std::string& known : created_) {
-            if (known == name) {
-                return;
-            }
-        }
-        created_.push_back(name);
-    }
-
-    std::string folder_;
-    std::vector<std::string> created_;
+  private:
+    TempFolder folder_{"marovel-cache"};
 };
 
 void PaintBlack(HDC dc) {
@@ -409,11 +383,15 @@ TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) 
     }
 }
 
+// Replaced, deleted, broken and more files than entries, for many frames: each entry holds a
+// DC and a bitmap and nothing else stays. The entries are let go before each sample.
 TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
-    const int before = GdiObjectCount();
-    ASSERT_GE(before, 0);
-    // Replaced, deleted, broken and more files than entries, for many frames.
-    for (int frame = 0; frame < 120; ++frame) {
+    const int base = GdiObjectCount();
+    ASSERT_GE(base, 0);
+    const FlatCheck check{.what = "picture cache", .steps = 120, .sampleEvery = 10, .settle = [] {
+                              g_pictureCache.Clear();
+                          }};
+    ExpectFlat(check, [this, base](int frame) {
         const std::string name = "p" + std::to_string(frame % 6) + ".bmp";
         switch (frame % 4) {
             case 0:
@@ -432,11 +410,10 @@ TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
         Blend(name, "p" + std::to_string((frame + 1) % 6) + ".bmp");
         Blend(name);
         ASSERT_LE(g_pictureCache.size(), PictureCache::kCapacity);
-        // Each entry holds a DC and a bitmap, and nothing else stays.
-        ASSERT_LE(GdiObjectCount(), before + 2 * static_cast<int>(g_pictureCache.size()));
-    }
+        ASSERT_LE(GdiObjectCount(), base + 2 * static_cast<int>(g_pictureCache.size()));
+    });
     g_pictureCache.Clear();
-    EXPECT_EQ(GdiObjectCount(), before);
+    EXPECT_EQ(GdiObjectCount(), base);
 }
 
 }  // namespace
