@@ -72,9 +72,9 @@ say "$openings openings of the About box and of the settings dialog"
 # Bounded, so that a dialog loop that never ends cannot hold the script for ever.
 run dialog_leak "$build/win/tests/app" timeout 3600 env MAROVEL_DIALOG_OPENINGS="$openings" \
     "$root/scripts/wine-run.sh" "$env_dir" ./dialog_leak_test.exe
-say "$frames frames per kind at density 1000"
-run long_run_frames "$build/win/tests/field" env MAROVEL_LONG_RUN_FRAMES="$frames" \
-    "$root/scripts/wine-run.sh" "$env_dir" ./long_run_frames_test.exe
+say "$frames frames per kind at density 1000, and the primitives"
+run gdi_leak "$build/win/tests/draw" env MAROVEL_LONG_RUN_FRAMES="$frames" \
+    "$root/scripts/wine-run.sh" "$env_dir" ./gdi_leak_test.exe
 
 [ $status -eq 0 ] && say "all passed" || say "some checks FAILED"
 exit $status
