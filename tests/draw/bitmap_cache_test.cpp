@@ -40,32 +40,6 @@ COLORREF Grain(int x, int y) {
     return RGB((x * 37 + y * 11) & 0xFF, (y * 53 + 7) & 0xFF, (x * y + 11) & 0xFF);
 }
 
-// How many pixels differ, with the first difference for the failure message.
-std::string Differences(const Pixels& actual, const Pixels& expected) {
-    if (actual.width != expected.width || actual.height != expected.height) {
-        return "sizes differ";
-    }
-    size_t count = 0;
-    std::string first;
-    for (int y = 0; y < actual.height; ++y) {
-        for (int x = 0; x < actual.width; ++x) {
-            if (actual.at(x, y) != expected.at(x, y) && count++ == 0) {
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
-        }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
-}
-
-bool AllOneColour(const Pixels& pixels, COLORREF colour) {
-    for (COLORREF c : pixels.colours) {
-        if (c != colour) {
-            return false;
-        }
-    }
-    return !pixels.colours.empty();
-}
-
 // A folder of its own for each test, a 1200 x 800 surface like the main one, and a cache
 // that starts and ends empty.
 class PictureCacheTest : public ::testing::Test {
@@ -198,7 +172,8 @@ TEST_F(PictureCacheTest, CachedPixelsAreThoseOfTheTwoLoadBlend) {
             Reference(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
         const Pixels actual =
             CachedTwice(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
-        EXPECT_EQ(Differences(actual, expected), "");
+        EXPECT_EQ(actual, expected) << CountDifferences(actual, expected) << " pixels differ, "
+                                    << FirstDifference(actual, expected);
     }
 }
 
@@ -226,10 +201,10 @@ TEST_F(PictureCacheTest, AReplacedFileIsDrawnFromTheNextCall) {
         SolidPicture("b.bmp", RGB(255, 0, 0));
         Blend("b.bmp");
         Blend("b.bmp");
-        ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+        ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
         c.replace();
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 255)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 255)));
         EXPECT_EQ(g_pictureCache.size(), 1u);
     }
 }
@@ -238,16 +213,16 @@ TEST_F(PictureCacheTest, ADeletedFileLeavesTheBlockAsItWasFromTheNextCall) {
     SolidPicture("b.bmp", RGB(255, 0, 0));
     Blend("b.bmp");
     Blend("b.bmp");
-    ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
     ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
 
     surface.ClearBlack();
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     PaintStripes(surface.memoryDc);
     const Pixels before = Block();
     Blend("b.bmp");
-    EXPECT_EQ(Differences(Block(), before), "");
+    EXPECT_EQ(Block(), before);
     EXPECT_EQ(g_pictureCache.size(), 0u);
 }
 
@@ -257,12 +232,12 @@ TEST_F(PictureCacheTest, AFileThatReappearsIsDrawnAgain) {
     ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
     surface.ClearBlack();
     Blend("b.bmp");
-    ASSERT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    ASSERT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
 
     // The same picture again, with the same size, as when a file is restored.
     SolidPicture("b.bmp", RGB(255, 0, 0));
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
 }
 
 TEST_F(PictureCacheTest, AnotherNameOrSizeIsAnotherEntry) {
@@ -285,9 +260,9 @@ TEST_F(PictureCacheTest, AnotherNameOrSizeIsAnotherEntry) {
     EXPECT_EQ(small.bmHeight, 5);
 
     Blend("red.bmp", "green.bmp");  // (previous OR green) AND red
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     Blend("green.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 255, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 255, 0)));
 }
 
 TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
@@ -308,8 +283,8 @@ TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
     SetCurrentDirectoryA(previous);
     DeleteFileA(Path("other\\b.bmp").c_str());
 
-    EXPECT_TRUE(AllOneColour(first, RGB(255, 0, 0)));
-    EXPECT_TRUE(AllOneColour(second, RGB(0, 0, 255)));
+    EXPECT_TRUE(AllPixelsAre(first, RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(second, RGB(0, 0, 255)));
     EXPECT_EQ(g_pictureCache.size(), 2u);
 }
 
@@ -334,15 +309,15 @@ TEST_F(PictureCacheTest, AFileThatDoesNotLoadGivesBlackFromTheNextCall) {
         RemoveDirectoryA(Path("b.bmp").c_str());
         SolidPicture("b.bmp", RGB(255, 0, 0));
         Blend("b.bmp");
-        ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+        ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
         c.spoil();
         surface.ClearBlack();
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
         EXPECT_EQ(g_pictureCache.size(), 0u);
         // And it stays black while it stays broken.
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     }
 }
 
@@ -353,10 +328,10 @@ TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlack) {
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     surface.ClearBlack();
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     CloseHandle(lock);
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
 }
 
 TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) {
