@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full-length leak checks, too long for the normal test run (which runs the same programs
-# with short counts): frames at density 1000 for each kind, openings of the About box and of
-# the settings dialog through the main window, the hostile background corpus, and the shape
-# field at the typed density extremes under the sanitizers. Each program fails if the GDI
+# with short counts): frames at density 1000 for each kind and each drawing primitive
+# repeated, openings of the About box and of the settings dialog through the main window, the
+# hostile background corpus, and the shape field at the typed density extremes under the
+# sanitizers. Each program fails if the GDI
 # objects or the committed memory of the process end above where they were after warm-up.
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
