@@ -31,6 +31,7 @@
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/two_load_blend.h"
 #include "tests/support/unculled_frame.h"
 
@@ -373,21 +374,19 @@ std::string WineVersion() {
     return fn ? std::string("Wine ") + fn() : std::string("Windows");
 }
 
-// A temporary directory of its own, made the current directory for the run.
+// A temporary directory of its own holding the background, made the current directory for
+// the run.
 class WorkDirectory {
   public:
     WorkDirectory() {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "marovel-bench-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(path_.c_str(), nullptr);
-        ok_ = SetCurrentDirectoryA(path_.c_str()) && WritePicture(kBackgroundFile);
+        char here[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, here);
+        home_ = here;
+        ok_ = SetCurrentDirectoryA(folder_.path().c_str()) && WritePicture(kBackgroundFile);
     }
     ~WorkDirectory() {
         g_pictureCache.Clear();
-        DeleteFileA((path_ + "\\" + kBackgroundFile).c_str());
-        SetCurrentDirectoryA("..");
-        RemoveDirectoryA(path_.c_str());
+        SetCurrentDirectoryA(home_.c_str());
     }
     WorkDirectory(const WorkDirectory&) = delete;
     WorkDirectory& operator=(const WorkDirectory&) = delete;
@@ -395,7 +394,8 @@ class WorkDirectory {
     bool ok() const { return ok_; }
 
   private:
-    std::string path_;
+    TempFolder folder_{"marovel-bench"};
+    std::string home_;
     bool ok_;
 };
 

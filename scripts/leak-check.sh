@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full-length leak checks, too long for the normal test run (which runs the same programs
-# with short counts): frames at density 1000 for each kind, openings of the About box and of
-# the settings dialog through the main window, the hostile background corpus, and the shape
-# field at the typed density extremes under the sanitizers. Each program fails if the GDI
+# with short counts): frames at density 1000 for each kind and each drawing primitive
+# repeated, openings of the About box and of the settings dialog through the main window, the
+# hostile background corpus, and the shape field at the typed density extremes under the
+# sanitizers. Each program fails if the GDI
 # objects or the committed memory of the process end above where they were after warm-up.
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
@@ -72,9 +73,9 @@ say "$openings openings of the About box and of the settings dialog"
 # Bounded, so that a dialog loop that never ends cannot hold the script for ever.
 run dialog_leak "$build/win/tests/app" timeout 3600 env MAROVEL_DIALOG_OPENINGS="$openings" \
     "$root/scripts/wine-run.sh" "$env_dir" ./dialog_leak_test.exe
-say "$frames frames per kind at density 1000"
-run long_run_frames "$build/win/tests/field" env MAROVEL_LONG_RUN_FRAMES="$frames" \
-    "$root/scripts/wine-run.sh" "$env_dir" ./long_run_frames_test.exe
+say "$frames frames per kind at density 1000, and the primitives"
+run gdi_leak "$build/win/tests/draw" env MAROVEL_LONG_RUN_FRAMES="$frames" \
+    "$root/scripts/wine-run.sh" "$env_dir" ./gdi_leak_test.exe
 
 [ $status -eq 0 ] && say "all passed" || say "some checks FAILED"
 exit $status

@@ -13,8 +13,11 @@
 
 #include "draw/draw_surface.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/gdi_count.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/two_load_blend.h"
 
 namespace {
@@ -37,43 +40,11 @@ COLORREF Grain(int x, int y) {
     return RGB((x * 37 + y * 11) & 0xFF, (y * 53 + 7) & 0xFF, (x * y + 11) & 0xFF);
 }
 
-// How many pixels differ, with the first difference for the failure message.
-std::string Differences(const Pixels& actual, const Pixels& expected) {
-    if (actual.width != expected.width || actual.height != expected.height) {
-        return "sizes differ";
-    }
-    size_t count = 0;
-    std::string first;
-    for (int y = 0; y < actual.height; ++y) {
-        for (int x = 0; x < actual.width; ++x) {
-            if (actual.at(x, y) != expected.at(x, y) && count++ == 0) {
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
-        }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
-}
-
-bool AllOneColour(const Pixels& pixels, COLORREF colour) {
-    for (COLORREF c : pixels.colours) {
-        if (c != colour) {
-            return false;
-        }
-    }
-    return !pixels.colours.empty();
-}
-
 // A folder of its own for each test, a 1200 x 800 surface like the main one, and a cache
 // that starts and ends empty.
 class PictureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int serial = 0;
-        folder_ = std::string(temp) + "marovel-cache-" + std::to_string(GetCurrentProcessId()) +
-                  "-" + std::to_string(++serial);
-        CreateDirectoryA(folder_.c_str(), nullptr);
         g_pictureCache.Clear();
         surface.Create(nullptr, kWidth, kHeight);
     }
@@ -82,34 +53,21 @@ protected:
         g_pictureCache.Clear();
         DeleteDC(surface.memoryDc);
         DeleteObject(surface.backBitmap);
-        for (const std::string& name : created_) {
-            DeleteFileA(Path(name).c_str());
-            RemoveDirectoryA(Path(name).c_str());
-        }
-        RemoveDirectoryA(folder_.c_str());
     }
 
-    std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
     void Picture(const std::string& name, int width, int height, COLORREF (*pixel)(int, int)) {
-        Remember(name);
         ASSERT_TRUE(WriteBmp24(Path(name).c_str(), width, height, pixel));
     }
 
     void SolidPicture(const std::string& name, COLORREF colour, int width = 16, int height = 12) {
-        Remember(name);
         ASSERT_TRUE(WriteBmp24(Path(name).c_str(), width, height,
                                [colour](int x, int y) { return Solid(colour, x, y); }));
     }
 
     void Text(const std::string& name, const std::string& text) {
-        Remember(name);
-        const HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(file);
+        ASSERT_TRUE(WriteFileBytes(Path(name), text));
     }
 
     // Moves the file's last-write time `seconds` on from `stamp`, as a later edit would.
@@ -171,18 +129,8 @@ protected:
 
     DrawSurface surface;
 
-private:
-    void Remember(const std::string& name) {
-        for (const std::string& known : created_) {
-            if (known == name) {
-                return;
-            }
-        }
-        created_.push_back(name);
-    }
-
-    std::string folder_;
-    std::vector<std::string> created_;
+  private:
+    TempFolder folder_{"marovel-cache"};
 };
 
 void PaintBlack(HDC dc) {
@@ -224,7 +172,8 @@ TEST_F(PictureCacheTest, CachedPixelsAreThoseOfTheTwoLoadBlend) {
             Reference(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
         const Pixels actual =
             CachedTwice(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
-        EXPECT_EQ(Differences(actual, expected), "");
+        EXPECT_EQ(actual, expected) << CountDifferences(actual, expected) << " pixels differ, "
+                                    << FirstDifference(actual, expected);
     }
 }
 
@@ -252,10 +201,10 @@ TEST_F(PictureCacheTest, AReplacedFileIsDrawnFromTheNextCall) {
         SolidPicture("b.bmp", RGB(255, 0, 0));
         Blend("b.bmp");
         Blend("b.bmp");
-        ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+        ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
         c.replace();
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 255)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 255)));
         EXPECT_EQ(g_pictureCache.size(), 1u);
     }
 }
@@ -264,16 +213,16 @@ TEST_F(PictureCacheTest, ADeletedFileLeavesTheBlockAsItWasFromTheNextCall) {
     SolidPicture("b.bmp", RGB(255, 0, 0));
     Blend("b.bmp");
     Blend("b.bmp");
-    ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
     ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
 
     surface.ClearBlack();
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     PaintStripes(surface.memoryDc);
     const Pixels before = Block();
     Blend("b.bmp");
-    EXPECT_EQ(Differences(Block(), before), "");
+    EXPECT_EQ(Block(), before);
     EXPECT_EQ(g_pictureCache.size(), 0u);
 }
 
@@ -283,12 +232,12 @@ TEST_F(PictureCacheTest, AFileThatReappearsIsDrawnAgain) {
     ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
     surface.ClearBlack();
     Blend("b.bmp");
-    ASSERT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    ASSERT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
 
     // The same picture again, with the same size, as when a file is restored.
     SolidPicture("b.bmp", RGB(255, 0, 0));
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
 }
 
 TEST_F(PictureCacheTest, AnotherNameOrSizeIsAnotherEntry) {
@@ -311,9 +260,9 @@ TEST_F(PictureCacheTest, AnotherNameOrSizeIsAnotherEntry) {
     EXPECT_EQ(small.bmHeight, 5);
 
     Blend("red.bmp", "green.bmp");  // (previous OR green) AND red
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     Blend("green.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 255, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 255, 0)));
 }
 
 TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
@@ -334,8 +283,8 @@ TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
     SetCurrentDirectoryA(previous);
     DeleteFileA(Path("other\\b.bmp").c_str());
 
-    EXPECT_TRUE(AllOneColour(first, RGB(255, 0, 0)));
-    EXPECT_TRUE(AllOneColour(second, RGB(0, 0, 255)));
+    EXPECT_TRUE(AllPixelsAre(first, RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(second, RGB(0, 0, 255)));
     EXPECT_EQ(g_pictureCache.size(), 2u);
 }
 
@@ -360,15 +309,15 @@ TEST_F(PictureCacheTest, AFileThatDoesNotLoadGivesBlackFromTheNextCall) {
         RemoveDirectoryA(Path("b.bmp").c_str());
         SolidPicture("b.bmp", RGB(255, 0, 0));
         Blend("b.bmp");
-        ASSERT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+        ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
         c.spoil();
         surface.ClearBlack();
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
         EXPECT_EQ(g_pictureCache.size(), 0u);
         // And it stays black while it stays broken.
         Blend("b.bmp");
-        EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     }
 }
 
@@ -379,10 +328,10 @@ TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlack) {
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     surface.ClearBlack();
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(0, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     CloseHandle(lock);
     Blend("b.bmp");
-    EXPECT_TRUE(AllOneColour(Block(), RGB(255, 0, 0)));
+    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
 }
 
 TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) {
@@ -409,11 +358,15 @@ TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) 
     }
 }
 
+// Replaced, deleted, broken and more files than entries, for many frames: each entry holds a
+// DC and a bitmap and nothing else stays. The entries are let go before each sample.
 TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
-    const int before = GdiObjectCount();
-    ASSERT_GE(before, 0);
-    // Replaced, deleted, broken and more files than entries, for many frames.
-    for (int frame = 0; frame < 120; ++frame) {
+    const int base = GdiObjectCount();
+    ASSERT_GE(base, 0);
+    const FlatCheck check{.what = "picture cache", .steps = 120, .sampleEvery = 10, .settle = [] {
+                              g_pictureCache.Clear();
+                          }};
+    ExpectFlat(check, [this, base](int frame) {
         const std::string name = "p" + std::to_string(frame % 6) + ".bmp";
         switch (frame % 4) {
             case 0:
@@ -432,11 +385,10 @@ TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
         Blend(name, "p" + std::to_string((frame + 1) % 6) + ".bmp");
         Blend(name);
         ASSERT_LE(g_pictureCache.size(), PictureCache::kCapacity);
-        // Each entry holds a DC and a bitmap, and nothing else stays.
-        ASSERT_LE(GdiObjectCount(), before + 2 * static_cast<int>(g_pictureCache.size()));
-    }
+        ASSERT_LE(GdiObjectCount(), base + 2 * static_cast<int>(g_pictureCache.size()));
+    });
     g_pictureCache.Clear();
-    EXPECT_EQ(GdiObjectCount(), before);
+    EXPECT_EQ(GdiObjectCount(), base);
 }
 
 }  // namespace

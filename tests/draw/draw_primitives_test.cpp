@@ -17,7 +17,9 @@
 #include "draw/draw_surface.h"
 #include "tests/draw/surface_fixture.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -406,19 +408,14 @@ COLORREF PictureColour(int x, int y) {
 
 // Bitmap files for the blend, written once into a folder of their own.
 class MaskedBitmapTest : public SurfaceTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "marovel-blend-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder_.c_str(), nullptr);
+        folder_ = new TempFolder("marovel-blend");
         WriteBmp24(Path("picture.bmp").c_str(), 16, 12, PictureColour);
         WriteBmp24(Path("white.bmp").c_str(), 16, 12, [](int, int) { return RGB(255, 255, 255); });
         WriteBmp24(Path("black.bmp").c_str(), 16, 12, [](int, int) { return RGB(0, 0, 0); });
-        const COLORREF quadrants[2][2] = {{RGB(200, 30, 40), RGB(20, 210, 60)},
-                                          {RGB(10, 40, 220), RGB(230, 220, 10)}};
         WriteBmp24(Path("quadrants.bmp").c_str(), 2, 2,
-                   [&](int x, int y) { return quadrants[y][x]; });
+                   [](int x, int y) { return kQuadrants[y][x]; });
         WriteBmp24(Path("wide.bmp").c_str(), 64, 8,
                    [](int x, int y) { return RGB(x * 4, y * 30, 255 - x * 4); });
         WriteBmp24(Path("locked.bmp").c_str(), 16, 12, PictureColour);
@@ -427,22 +424,12 @@ protected:
         WriteText("truncated.bmp", std::string("BM\x36\x03\0\0\0\0\0\0\x36\0\0\0", 14));
     }
 
-    static void TearDownTestSuite() {
-        for (const char* name : {"picture.bmp", "white.bmp", "black.bmp", "quadrants.bmp",
-                                 "wide.bmp", "locked.bmp", "text.bmp", "truncated.bmp"}) {
-            DeleteFileA(Path(name).c_str());
-        }
-        RemoveDirectoryA(folder_.c_str());
-    }
+    static void TearDownTestSuite() { delete folder_; }
 
-    static std::string Path(const char* name) { return folder_ + "\\" + name; }
+    static std::string Path(const char* name) { return folder_->Path(name); }
 
     static void WriteText(const char* name, const std::string& text) {
-        const HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFileBytes(Path(name), text);
     }
 
     void SetUp() override {
@@ -470,58 +457,71 @@ protected:
         }
     }
 
-    static std::string folder_;
+    static constexpr COLORREF kQuadrants[2][2] = {{RGB(200, 30, 40), RGB(20, 210, 60)},
+                                                  {RGB(10, 40, 220), RGB(230, 220, 10)}};
+    static inline TempFolder* folder_ = nullptr;
 };
 
-std::string MaskedBitmapTest::folder_;
-
-TEST_F(MaskedBitmapTest, OneFileInBothRolesGivesACopyOfThePicture) {
-    const Pixels before = Buffer();
-    Blend(0, 0, "picture.bmp", "picture.bmp", 16, 12);
-    ExpectBlock(before, 0, 0, 16, 12, [](COLORREF, int x, int y) { return PictureColour(x, y); });
+// The block becomes (previous OR image) AND mask, each file scaled to the block by the
+// loader, and nothing outside the block changes. `inside` gives a block pixel from the
+// previous one, its place and the image as the loader scales it.
+TEST_F(MaskedBitmapTest, TheBlockIsThePreviousPixelsOrTheImageAndTheMask) {
+    using Inside = std::function<COLORREF(COLORREF previous, int x, int y, const Pixels& image)>;
+    const Inside picture = [](COLORREF, int x, int y, const Pixels&) {
+        return PictureColour(x, y);
+    };
+    const Inside scaledImage = [](COLORREF, int x, int y, const Pixels& image) {
+        return image.at(x, y);
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* mask;
+        const char* image;
+        int width, height;
+        Inside inside;
+    };
+    const Case cases[] = {
+        {"one file in both roles gives a copy of the picture", 0, 0, "picture.bmp", "picture.bmp",
+         16, 12, picture},
+        {"a white mask gives the previous pixels or the image", 0, 0, "white.bmp", "picture.bmp",
+         16, 12,
+         [](COLORREF previous, int x, int y, const Pixels&) {
+             return previous | PictureColour(x, y);
+         }},
+        {"a black mask gives black", 0, 0, "black.bmp", "picture.bmp", 16, 12,
+         [](COLORREF, int, int, const Pixels&) { return RGB(0, 0, 0); }},
+        {"a block away from the origin changes that block and nothing else", 23, 17, "picture.bmp",
+         "picture.bmp", 16, 12, picture},
+        {"a picture of another size is scaled to the block", 10, 20, "quadrants.bmp",
+         "quadrants.bmp", 40, 30, scaledImage},
+        {"mask and image of different sizes are each scaled", 50, 40, "white.bmp", "wide.bmp", 40,
+         30,
+         [](COLORREF previous, int x, int y, const Pixels& image) {
+             return previous | image.at(x, y);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintPattern(surface.memoryDc, kWidth, kHeight);
+        const Pixels before = Buffer();
+        Blend(c.x, c.y, c.mask, c.image, c.width, c.height);
+        const Pixels image = ReadPicture(Path(c.image).c_str(), c.width, c.height);
+        ASSERT_EQ(image.width, c.width);
+        ExpectBlock(before, c.x, c.y, c.width, c.height, [&](COLORREF previous, int x, int y) {
+            return c.inside(previous, x, y, image);
+        });
+    }
 }
 
-TEST_F(MaskedBitmapTest, WhiteMaskGivesThePreviousPixelsOrTheImage) {
-    const Pixels before = Buffer();
-    Blend(0, 0, "white.bmp", "picture.bmp", 16, 12);
-    ExpectBlock(before, 0, 0, 16, 12,
-                [](COLORREF previous, int x, int y) { return previous | PictureColour(x, y); });
-}
-
-TEST_F(MaskedBitmapTest, BlackMaskGivesBlack) {
-    const Pixels before = Buffer();
-    Blend(0, 0, "black.bmp", "picture.bmp", 16, 12);
-    ExpectBlock(before, 0, 0, 16, 12, [](COLORREF, int, int) { return RGB(0, 0, 0); });
-}
-
-TEST_F(MaskedBitmapTest, ABlockAwayFromTheOriginChangesThatBlockAndNothingElse) {
-    const Pixels before = Buffer();
-    Blend(23, 17, "picture.bmp", "picture.bmp", 16, 12);
-    ExpectBlock(before, 23, 17, 16, 12, [](COLORREF, int x, int y) { return PictureColour(x, y); });
-}
-
-TEST_F(MaskedBitmapTest, APictureOfAnotherSizeIsScaledToTheBlock) {
-    const Pixels before = Buffer();
+// The loader interpolates between the 2 × 2 picture's pixels: each corner of the block keeps
+// its picture pixel's colour.
+TEST_F(MaskedBitmapTest, AScaledPictureKeepsItsCornerColours) {
     Blend(10, 20, "quadrants.bmp", "quadrants.bmp", 40, 30);
-    const Pixels scaled = ReadPicture(Path("quadrants.bmp").c_str(), 40, 30);
-    ASSERT_EQ(scaled.width, 40);
-    ExpectBlock(before, 10, 20, 40, 30,
-                [&scaled](COLORREF, int x, int y) { return scaled.at(x, y); });
-    // The loader interpolates between the 2 × 2 picture's pixels: each corner of the block
-    // keeps its picture pixel's colour.
-    EXPECT_EQ(At(10, 20), RGB(200, 30, 40));
-    EXPECT_EQ(At(10 + 39, 20), RGB(20, 210, 60));
-    EXPECT_EQ(At(10, 20 + 29), RGB(10, 40, 220));
-    EXPECT_EQ(At(10 + 39, 20 + 29), RGB(230, 220, 10));
-}
-
-TEST_F(MaskedBitmapTest, MaskAndImageOfDifferentSizesAreEachScaled) {
-    const Pixels before = Buffer();
-    Blend(50, 40, "white.bmp", "wide.bmp", 40, 30);
-    const Pixels image = ReadPicture(Path("wide.bmp").c_str(), 40, 30);
-    ASSERT_EQ(image.width, 40);
-    ExpectBlock(before, 50, 40, 40, 30,
-                [&image](COLORREF previous, int x, int y) { return previous | image.at(x, y); });
+    EXPECT_EQ(At(10, 20), kQuadrants[0][0]);
+    EXPECT_EQ(At(10 + 39, 20), kQuadrants[0][1]);
+    EXPECT_EQ(At(10, 20 + 29), kQuadrants[1][0]);
+    EXPECT_EQ(At(10 + 39, 20 + 29), kQuadrants[1][1]);
 }
 
 // A file that is missing, cannot be opened, or is not a bitmap leaves the block as it was,

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 
 #include "tests/support/pixels.h"
 #include "tests/support/test_window.h"
@@ -17,15 +19,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 Pixels Buffer(const DrawSurface& surface) {
     return ReadPixels(surface.memoryDc, 0, 0, surface.width, surface.height);
-}
-
-bool AllPixelsAre(const Pixels& pixels, COLORREF colour) {
-    for (COLORREF c : pixels.colours) {
-        if (c != colour) {
-            return false;
-        }
-    }
-    return !pixels.colours.empty();
 }
 
 SIZE BitmapSize(HGDIOBJ bitmap) {
@@ -50,21 +43,38 @@ void RepaintNow(HWND window) {
     TestWindow::PumpMessages();
 }
 
+// The surface's style as the setters leave it: text height and colour, pen width and colour,
+// brush colour.
+struct Style {
+    std::array<int32_t, 4> text;
+    std::array<int32_t, 4> pen;
+    std::array<int32_t, 3> brush;
+    bool operator==(const Style&) const = default;
+};
+
+Style StyleOf(const DrawSurface& s) {
+    return {{s.textHeight, s.textRed, s.textGreen, s.textBlue},
+            {s.penWidth, s.penRed, s.penGreen, s.penBlue},
+            {s.brushRed, s.brushGreen, s.brushBlue}};
+}
+
+void PrintTo(const Style& style, std::ostream* out) {
+    const auto print = [out](const char* name, const auto& values) {
+        *out << name;
+        for (int32_t value : values) {
+            *out << " " << value;
+        }
+    };
+    print("text", style.text);
+    print(", pen", style.pen);
+    print(", brush", style.brush);
+}
+
 TEST(DrawSurfaceTest, ConstructorSetsTheDefaultsAndMakesNoPlatformObject) {
     const DrawSurface surface;
     EXPECT_EQ(surface.width, 1200);
     EXPECT_EQ(surface.height, 800);
-    EXPECT_EQ(surface.textHeight, 15);
-    EXPECT_EQ(surface.textRed, 255);
-    EXPECT_EQ(surface.textGreen, 0);
-    EXPECT_EQ(surface.textBlue, 0);
-    EXPECT_EQ(surface.penWidth, 1);
-    EXPECT_EQ(surface.penRed, 255);
-    EXPECT_EQ(surface.penGreen, 0);
-    EXPECT_EQ(surface.penBlue, 0);
-    EXPECT_EQ(surface.brushRed, 255);
-    EXPECT_EQ(surface.brushGreen, 0);
-    EXPECT_EQ(surface.brushBlue, 0);
+    EXPECT_EQ(StyleOf(surface), (Style{{15, 255, 0, 0}, {1, 255, 0, 0}, {255, 0, 0}}));
     EXPECT_EQ(surface.windowDc, nullptr);
     EXPECT_EQ(surface.memoryDc, nullptr);
     EXPECT_EQ(surface.backBitmap, nullptr);
@@ -81,6 +91,7 @@ TEST(DrawSurfaceTest, GlobalSurfacesStartWithTheDefaults) {
     }
 }
 
+// Each setter stores its values unchanged and touches no other part of the style.
 TEST(DrawSurfaceTest, SettersStoreAnyValueUnchanged) {
     struct Values {
         int32_t a, b, c, d;
@@ -93,23 +104,19 @@ TEST(DrawSurfaceTest, SettersStoreAnyValueUnchanged) {
         {9, -256, INT32_MIN, INT32_MAX},
     };
     DrawSurface surface;
+    Style expected = StyleOf(surface);
     for (const Values& v : cases) {
         surface.SetTextStyle(v.a, v.b, v.c, v.d);
-        EXPECT_EQ(surface.textHeight, v.a);
-        EXPECT_EQ(surface.textRed, v.b);
-        EXPECT_EQ(surface.textGreen, v.c);
-        EXPECT_EQ(surface.textBlue, v.d);
+        expected.text = {v.a, v.b, v.c, v.d};
+        EXPECT_EQ(StyleOf(surface), expected) << "SetTextStyle";
 
         surface.SetPen(v.a, v.b, v.c, v.d);
-        EXPECT_EQ(surface.penWidth, v.a);
-        EXPECT_EQ(surface.penRed, v.b);
-        EXPECT_EQ(surface.penGreen, v.c);
-        EXPECT_EQ(surface.penBlue, v.d);
+        expected.pen = {v.a, v.b, v.c, v.d};
+        EXPECT_EQ(StyleOf(surface), expected) << "SetPen";
 
         surface.SetBrush(v.b, v.c, v.d);
-        EXPECT_EQ(surface.brushRed, v.b);
-        EXPECT_EQ(surface.brushGreen, v.c);
-        EXPECT_EQ(surface.brushBlue, v.d);
+        expected.brush = {v.b, v.c, v.d};
+        EXPECT_EQ(StyleOf(surface), expected) << "SetBrush";
     }
     // The setters touch no other field and make no platform object.
     EXPECT_EQ(surface.width, 1200);

@@ -1,23 +1,32 @@
-// GDI objects over long runs: every primitive, Create and the frame of each kind, repeated
-// many thousand times, leave the process's GDI object count where it was and the process
-// able to make new objects; and a primitive that cannot make its pen, brush or font draws
-// nothing. The counter itself is checked first.
+// GDI objects and memory over long runs: every primitive, Create, Paint and the frame of each
+// kind, repeated many thousand times after a warm-up, leave the process's GDI object count
+// where it was, its committed memory flat and the process able to make new objects; and a
+// primitive that cannot make its pen, brush or font draws nothing. The counter itself is
+// checked first. One leaked object per frame would end the program (Windows allows a process
+// 10,000) within minutes at the fastest timer.
+//   MAROVEL_LONG_RUN_FRAMES  frames per kind (default 500; scripts/leak-check.sh: 100000)
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "draw/bitmap_cache.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
+#include "tests/support/bmp_corpus.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/env_count.h"
 #include "tests/support/gdi_count.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -60,21 +69,16 @@ TEST(GdiCounterTest, CountsObjectsWhileTheyLiveAndNotAfter) {
 }
 
 class GdiLeakTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         window_ = new TestWindow(320, 200, true);
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        picture_ =
-            std::string(temp) + "marovel-leak-" + std::to_string(GetCurrentProcessId()) + ".bmp";
+        folder_ = new TempFolder("marovel-leak");
+        picture_ = folder_->Path("picture.bmp");
         WriteBmp24(picture_.c_str(), 16, 12, PictureColour);
-        // The frame reads "b.bmp" from the working directory, the test's build folder.
-        WriteBmp24("b.bmp", 8, 6, PictureColour);
     }
 
     static void TearDownTestSuite() {
-        DeleteFileA(picture_.c_str());
-        DeleteFileA("b.bmp");
+        delete folder_;
         delete window_;
     }
 
@@ -82,17 +86,10 @@ protected:
 
     static HWND window() { return window_->get(); }
 
-    // Runs `call` a few times to let the process make what it keeps for good (cached DCs,
-    // fonts, pictures), then `times` times more; the count of GDI objects must not move.
-    static void ExpectNoGrowth(const char* name, int times, const std::function<void(int)>& call) {
-        for (int i = 0; i < 3; ++i) {
-            call(i);
-        }
-        const int32_t before = GdiObjectCount();
-        for (int i = 0; i < times; ++i) {
-            call(i);
-        }
-        EXPECT_EQ(GdiObjectCount(), before) << name << ", " << times << " calls";
+    // `steps` calls after three that let the process make what it keeps for good (cached DCs,
+    // fonts, pictures).
+    static FlatCheck Calls(const char* what, int steps) {
+        return {.what = what, .warmUps = 3, .steps = steps};
     }
 
     static bool CanStillMakeObjects() {
@@ -107,51 +104,49 @@ protected:
     }
 
     DrawSurface surface;
-    static TestWindow* window_;
-    static std::string picture_;
+    static inline TestWindow* window_ = nullptr;
+    static inline TempFolder* folder_ = nullptr;
+    static inline std::string picture_;
 };
-
-TestWindow* GdiLeakTest::window_ = nullptr;
-std::string GdiLeakTest::picture_;
 
 TEST_F(GdiLeakTest, RepeatedPrimitivesLeaveNoObjectBehind) {
     const char* picture = picture_.c_str();
-    ExpectNoGrowth("DrawLine", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawLine", 20000), [this](int i) {
         surface.SetPen(i % 10, i, i * 3, i * 7);
         surface.DrawLine(i % 300, i % 200, (i * 7) % 300, (i * 3) % 200);
     });
-    ExpectNoGrowth("DrawRect", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawRect", 20000), [this](int i) {
         surface.SetPen(i % 3, i, 0, 0);
         surface.SetBrush(0, i, 0);
         surface.DrawRect({i % 250, i % 150, i % 250 + 40, i % 150 + 30});
     });
-    ExpectNoGrowth("DrawEllipse", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawEllipse", 20000), [this](int i) {
         surface.SetPen(i % 3, 0, 0, i);
         surface.SetBrush(i, i, 0);
         surface.DrawEllipse({i % 250, i % 150, i % 250 + 40, i % 150 + 30});
     });
-    ExpectNoGrowth("DrawString", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawString", 20000), [this](int i) {
         surface.SetTextStyle(10 + i % 20, i, 0, 0);
         surface.DrawString(i % 200, i % 150, i % 2 ? "Marovel" : "\x96\xa7\x93\x78");
     });
-    ExpectNoGrowth("DrawGrid", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawGrid", 20000), [this](int i) {
         surface.SetPen(i % 2, 0, i, 0);
         surface.DrawGrid({10, 10, 110, 90}, 1 + i % 8, 1 + i % 5);
     });
-    ExpectNoGrowth("DrawMaskedBitmap", 20000, [this, picture](int i) {
+    ExpectFlat(Calls("DrawMaskedBitmap", 20000), [this, picture](int i) {
         surface.DrawMaskedBitmap(window(), i % 100, i % 80, picture, picture, 16, 12);
     });
-    ExpectNoGrowth("DrawMaskedBitmap of a missing file", 20000, [this](int i) {
+    ExpectFlat(Calls("DrawMaskedBitmap of a missing file", 20000), [this](int i) {
         surface.DrawMaskedBitmap(window(), i % 100, 0, "missing.bmp", "missing.bmp", 16, 12);
     });
-    ExpectNoGrowth("Create", 2000,
-                   [this](int i) { surface.Create(window(), 100 + i % 300, 50 + i % 100); });
+    ExpectFlat(Calls("Create", 2000),
+               [this](int i) { surface.Create(window(), 100 + i % 300, 50 + i % 100); });
     EXPECT_TRUE(CanStillMakeObjects());
 }
 
 TEST_F(GdiLeakTest, RepeatedPaintsLeaveNoObjectBehind) {
     window_->onPaint = [this](HWND w) { surface.Paint(w); };
-    ExpectNoGrowth("Paint", 2000, [this](int) {
+    ExpectFlat(Calls("Paint", 2000), [this](int) {
         surface.Invalidate(window());
         UpdateWindow(window());
     });
@@ -159,27 +154,77 @@ TEST_F(GdiLeakTest, RepeatedPaintsLeaveNoObjectBehind) {
     EXPECT_TRUE(CanStillMakeObjects());
 }
 
-// The frame at the largest density, for each kind, repainted after each tick as the main
-// window does; a new scatter now and then, as when the settings are reopened.
-TEST_F(GdiLeakTest, FramesOfEveryKindAtTheLargestDensityLeaveNoObjectBehind) {
-    g_mainSurface.Create(window(), 1200, 800);
-    window_->onPaint = [](HWND w) { g_mainSurface.Paint(w); };
-    const ShapeKind kinds[] = {ShapeKind::None, ShapeKind::Line, ShapeKind::Rectangle,
-                               ShapeKind::Ellipse};
-    for (ShapeKind kind : kinds) {
-        g_settings = AnimationSettings{kMaxShapes, 10, kind};
-        g_shapeField.Reset();
-        const std::string name = "FrameTick, kind " + std::to_string(static_cast<int>(kind));
-        ExpectNoGrowth(name.c_str(), 500, [](int i) {
-            if (i % 100 == 99) {
+uint32_t Landscape(int32_t x, int32_t y) {
+    return static_cast<uint32_t>((x * 255 / 1024) | ((y * 255 / 768) << 8) |
+                                 (((x ^ y) & 255) << 16));
+}
+
+int FramesPerKind() {
+    return static_cast<int>(EnvCount("MAROVEL_LONG_RUN_FRAMES", 500));
+}
+
+// Frames on a 1200 x 800 window like the main one, over a 1024 x 768 background in a working
+// directory of their own, each repainted as the main window does.
+class FrameLeakTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        picture_ = new PictureDirectory("marovel-frames", PlainBmp24(1024, 768, Landscape));
+    }
+    static void TearDownTestSuite() {
+        g_pictureCache.Clear();
+        delete picture_;
+    }
+
+    void SetUp() override {
+        g_mainSurface.Create(window_.get(), 1200, 800);
+        window_.onPaint = [](HWND w) { g_mainSurface.Paint(w); };
+    }
+
+    // `frames` ticks after a tenth as many of warm-up, a sample every 500. Scattered anew now
+    // and then, as reopening the settings does: every 100 frames in a short run, so that it
+    // holds a few; every 1000 in a long one, for left alone the shapes stretch without bound
+    // and a frame of large ellipses costs ten times one of fresh ones.
+    void ExpectFramesFlat(int frames) {
+        const int scatterEvery = frames > 1000 ? 1000 : 100;
+        const std::string what = "kind " + std::to_string(static_cast<int>(g_settings.kind)) +
+                                 " density " + std::to_string(g_settings.density);
+        const FlatCheck check{.what = what,
+                              .warmUps = frames / 10 > 3 ? frames / 10 : 3,
+                              .steps = frames,
+                              .sampleEvery = 500,
+                              .progressEvery = 10000,
+                              .settle = TestWindow::PumpMessages};
+        ExpectFlat(check, [scatterEvery, this](int i) {
+            FrameTick(window_.get());
+            TestWindow::PumpMessages();
+            if (i % scatterEvery == scatterEvery - 1) {
                 g_shapeField.RequestScatter();
             }
-            FrameTick(window_->get());
-            TestWindow::PumpMessages();
         });
     }
-    window_->onPaint = nullptr;
-    EXPECT_TRUE(CanStillMakeObjects());
+
+    static inline PictureDirectory* picture_ = nullptr;
+    TestWindow window_{1200, 800, /*visible=*/true};
+};
+
+TEST_F(FrameLeakTest, EveryKindAtTheLargestDensityLeaksNothingOverManyFrames) {
+    for (ShapeKind kind :
+         {ShapeKind::None, ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse}) {
+        g_settings = AnimationSettings{kMaxShapes, 0, kind};
+        g_shapeField.Reset();
+        ExpectFramesFlat(FramesPerKind());
+    }
+}
+
+// The densities a person can type, the ends of the 32-bit range included: the frame draws
+// at most the table and nothing piles up.
+TEST_F(FrameLeakTest, TypedDensitiesAtTheExtremesLeakNothing) {
+    for (int32_t density : {INT_MIN, -1, 0, 1, 999, 1001, INT_MAX}) {
+        SCOPED_TRACE(density);
+        g_settings = AnimationSettings{density, 1, ShapeKind::Ellipse};
+        g_shapeField.Reset();
+        ExpectFramesFlat(200);
+    }
 }
 
 // With GDI out of room a primitive cannot make its pen, brush or font; it then draws nothing

@@ -42,14 +42,6 @@ std::string KindName(ShapeKind kind) {
     return "kind " + std::to_string(static_cast<int>(kind));
 }
 
-int Differences(const Pixels& a, const Pixels& b) {
-    int differences = 0;
-    for (size_t i = 0; i < a.colours.size(); ++i) {
-        differences += a.colours[i] != b.colours[i];
-    }
-    return differences;
-}
-
 class FrameCullingTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -96,7 +88,7 @@ class FrameCullingTest : public ::testing::Test {
             EXPECT_EQ(d.unexplained, 0)
                 << what << ": " << d.total << " pixels differ; " << FirstDifference(culled, full);
         } else {
-            EXPECT_TRUE(culled == full) << what << ": " << Differences(culled, full)
+            EXPECT_TRUE(culled == full) << what << ": " << CountDifferences(culled, full)
                                         << " pixels differ; " << FirstDifference(culled, full);
         }
         static FramePlan plan;

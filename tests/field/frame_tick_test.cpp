@@ -114,14 +114,6 @@ std::string KindName(ShapeKind kind) {
     return "kind " + std::to_string(static_cast<int>(kind));
 }
 
-int Differences(const Pixels& a, const Pixels& b) {
-    int differences = 0;
-    for (size_t i = 0; i < a.colours.size() && i < b.colours.size(); ++i) {
-        differences += a.colours[i] != b.colours[i];
-    }
-    return differences;
-}
-
 // Wine 8's Ellipse is unsteady: over a thousand ellipses the same calls on the same pixels
 // colour a few hundred pixels differently from one time to the next (some spans land
 // elsewhere in the row). Frames of many ellipses may therefore differ in up to this many of
@@ -362,13 +354,13 @@ TEST_F(FrameTickTest, DensityAboveTheTableDrawsTheWholeTableInIndexOrder) {
         Start(kMaxShapes, kind);
         FrameTick(window());
         const Pixels full = Frame();
-        EXPECT_LE(Differences(full, ReferenceFrame(background(), kind, kMaxShapes)),
+        EXPECT_LE(CountDifferences(full, ReferenceFrame(background(), kind, kMaxShapes)),
                   AllowedDifferences(kind))
             << KindName(kind);
 
         Start(5000, kind);
         FrameTick(window());
-        EXPECT_LE(Differences(Frame(), full), AllowedDifferences(kind)) << KindName(kind);
+        EXPECT_LE(CountDifferences(Frame(), full), AllowedDifferences(kind)) << KindName(kind);
         EXPECT_EQ(g_random.state, RandomStateAfter(8 * kMaxShapes));
     }
 }

@@ -44,6 +44,25 @@ inline std::string FirstDifference(const Pixels& a, const Pixels& b) {
     return "no pixel differs";
 }
 
+// How many pixels differ between two pictures of one size.
+inline int CountDifferences(const Pixels& a, const Pixels& b) {
+    int differences = 0;
+    for (size_t i = 0; i < a.colours.size() && i < b.colours.size(); ++i) {
+        differences += a.colours[i] != b.colours[i];
+    }
+    return differences;
+}
+
+// Whether there are pixels and every one of them is `colour`.
+inline bool AllPixelsAre(const Pixels& pixels, COLORREF colour) {
+    for (COLORREF c : pixels.colours) {
+        if (c != colour) {
+            return false;
+        }
+    }
+    return !pixels.colours.empty();
+}
+
 // A 32-bit top-down DIB section of width × height; its pixels, blue in the lowest byte of
 // each word, are at *bits.
 inline HBITMAP CreateTopDownDib(int width, int height, void** bits) {
