@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/frame_plan.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 #include "draw/bmp_file_check.h"
 #include "draw/bmp_normalise.h"
 #include "draw/draw_surface.h"

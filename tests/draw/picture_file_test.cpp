@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/linux_files.h"

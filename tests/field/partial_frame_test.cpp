@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"

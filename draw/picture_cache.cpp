@@ -1,6 +1,6 @@
 // The picture cache: a few loaded bitmaps, each selected into its own memory DC, keyed by
 // the file's full path and the requested size, and checked against the file on every lookup.
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 
 #include <algorithm>
 

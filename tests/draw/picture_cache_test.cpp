@@ -1,7 +1,7 @@
 // The picture cache behind DrawMaskedBitmap: the same pixels as loading both files on every
 // call, a changed, deleted, reappearing or broken file seen from the next call on, one entry
 // per file and size, a bounded number of entries, and no GDI objects left behind.
-#include "draw/bitmap_cache.h"
+#include "draw/picture_cache.h"
 
 #include <windows.h>
 
