@@ -58,7 +58,7 @@ marovel_packages=(
     wine wine64 fonts-wine
     xvfb xdotool x11-utils imagemagick zip
     fonts-ipafont-gothic locales
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 # Prints the packages not installed yet, one a line; true when there are any. One dpkg-query
@@ -98,6 +98,19 @@ ensure_built() {
     ensure_packages
     mkdir -p "$build"
     { build_half native && build_half win; } >"$1" 2>&1 || { tail -30 "$1"; fail "the build failed; see $1"; }
+}
+
+# unformatted_sources: the C++ files git tracks that the tree's .clang-format would change,
+# one a line; true when there are any.
+unformatted_sources() {
+    local file found=1
+    while IFS= read -r file; do
+        if ! clang-format --dry-run -Werror "$root/$file" >/dev/null 2>&1; then
+            echo "$file"
+            found=0
+        fi
+    done < <(git -C "$root" ls-files '*.cpp' '*.h')
+    return $found
 }
 
 # newer_than FILE FIND-TESTS...: the first source file (not under the build folder) that

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native tests under sanitizers,
-# then the Windows tests under Wine, one at a time.
+# Installs what is missing, checks that the C++ sources are formatted, builds, and runs every
+# test: the native tests under sanitizers, then the Windows tests under Wine, one at a time.
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -11,6 +11,10 @@ EOF
 case ${1:-} in -h | --help) usage; exit 0 ;; esac
 
 ensure_packages
+if unformatted=$(unformatted_sources); then
+    echo "$unformatted" | sed 's/^/  /' >&2
+    fail "these files differ from .clang-format; run: clang-format -i FILE..."
+fi
 "$root/scripts/build.sh" || fail "build failed"
 
 passed=0

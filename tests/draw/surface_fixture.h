@@ -13,7 +13,7 @@
 constexpr COLORREF kBackground = RGB(0x21, 0x43, 0x65);
 
 class SurfaceTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 150;
 

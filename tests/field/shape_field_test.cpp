@@ -12,7 +12,7 @@ namespace {
 
 // Every test starts from the state the process starts in.
 class ShapeFieldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_random = RandomSource{};
         field_ = std::make_unique<ShapeField>();
@@ -243,7 +243,8 @@ TEST_F(ShapeFieldTest, ScatterKeepsColoursBelow255AndPenWidthsBelow10) {
         field().Update(kMaxShapes);
         for (int i = 0; i < kMaxShapes; ++i) {
             const Rect& b = field().bounds[i];
-            ASSERT_TRUE(b.left >= 0 && b.left <= 1023 && b.right >= b.left && b.right <= b.left + 99);
+            ASSERT_TRUE(b.left >= 0 && b.left <= 1023 && b.right >= b.left &&
+                        b.right <= b.left + 99);
             ASSERT_TRUE(b.top >= 0 && b.top <= 767 && b.bottom >= b.top && b.bottom <= b.top + 99);
             for (int c : {field().red[i], field().green[i], field().blue[i]}) {
                 ASSERT_GE(c, 0);
@@ -282,8 +283,8 @@ TEST_F(ShapeFieldTest, DriftMovesEachEdgeByItsOwnStepWithoutClampingOrReordering
             ASSERT_TRUE(b.bottom - before[i].bottom >= -4 && b.bottom - before[i].bottom <= 4);
             ASSERT_EQ(field().red[i], colour[i]);
             sawInverted = sawInverted || b.right < b.left || b.bottom < b.top;
-            sawOffSurface = sawOffSurface || b.left < 0 || b.right > 1023 || b.top < 0 ||
-                            b.bottom > 767;
+            sawOffSurface =
+                sawOffSurface || b.left < 0 || b.right > 1023 || b.top < 0 || b.bottom > 767;
         }
     }
     EXPECT_TRUE(sawInverted);

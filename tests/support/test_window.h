@@ -8,7 +8,7 @@
 #include <functional>
 
 class TestWindow {
-public:
+  public:
     // A frameless window whose client area is width × height at (left, top).
     TestWindow(int width, int height, bool visible, int left = 20, int top = 20) {
         RegisterClassOnce();
@@ -47,7 +47,7 @@ public:
     int paints = 0;
     int erases = 0;
 
-private:
+  private:
     static constexpr char kClassName[] = "MarovelTestWindow";
 
     static void RegisterClassOnce() {
