@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/frame_plan.h"
@@ -75,22 +74,15 @@ void DrawBackground(HWND window) {
                                    kBackgroundHeight);
 }
 
-// The background's bitmap as the picture cache holds it now. Looked up before anything is
-// drawn, so a file changed on disk is seen (and loaded) before the frame chooses how to draw;
-// the background step's own lookup then finds it cached.
-HBITMAP CurrentPicture() {
-    const HDC picture = g_pictureCache.Find(kBackgroundFile, kBackgroundWidth, kBackgroundHeight);
-    return picture ? static_cast<HBITMAP>(GetCurrentObject(picture, OBJ_BITMAP)) : nullptr;
-}
-
 // Redraws only `areas` of the buffer: the background, then every planned shape that touches
-// one of them, clipped to them. False, with nothing drawn, when the clip cannot be set.
+// one of them, clipped to them. False when the clip cannot be set, or when the background step
+// (the frame's one look at the file) found another picture than the last frame's: the frame
+// must then be drawn whole.
 bool DrawAreas(HWND window, ShapeKind kind, HBITMAP picture, const Rect* areas, int count) {
     if (!g_mainSurface.ClipTo(areas, count)) {
         return false;
     }
     DrawBackground(window);
-    // The file changed between the two lookups: the areas got another picture than the rest.
     if (g_mainSurface.imageBitmap != picture) {
         g_mainSurface.ClipNone();
         return false;
@@ -127,36 +119,36 @@ void MeasureShapes(ShapeKind kind, int count) {
 
 // Only a buffer that holds the last frame, of the same shapes over the same picture, can be
 // patched; and not when a shape covers the background, as the plan then leaves it out.
-bool CanPatchLastFrame(ShapeKind kind, int count, HBITMAP picture) {
+bool CanPatchLastFrame(ShapeKind kind, int count) {
     const LastFrame& last = g_lastFrame;
     return MayDrawPartially(kind) && last.valid && last.buffer == g_mainSurface.buffersMade &&
-           last.picture == picture && last.kind == kind && last.count == count &&
-           g_framePlan.background;
+           last.kind == kind && last.count == count && g_framePlan.background;
 }
 
 // Redraws and repaints only the areas under the shapes' old and new places, when the last
 // frame can be patched and they are a small enough share of the buffer. False when the frame
 // must be drawn whole.
-bool DrawChanges(HWND window, ShapeKind kind, int count, HBITMAP picture) {
-    if (!CanPatchLastFrame(kind, count, picture)) {
+bool DrawChanges(HWND window, ShapeKind kind, int count) {
+    if (!CanPatchLastFrame(kind, count)) {
         return false;
     }
     int64_t pixels = 0;
     const int areas = ChangedAreas(g_lastFrame.extents, g_extents, count, g_changed, &pixels);
     const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
     if (pixels > bufferPixels / kPartialShareDivisor ||
-        !DrawAreas(window, kind, picture, g_changed, areas)) {
+        !DrawAreas(window, kind, g_lastFrame.picture, g_changed, areas)) {
         return false;
     }
     g_mainSurface.InvalidateAreas(window, g_changed, areas);
     return true;
 }
 
-void RememberFrame(ShapeKind kind, int count, HBITMAP picture) {
+void RememberFrame(ShapeKind kind, int count) {
     LastFrame& last = g_lastFrame;
     last.valid = g_mainSurface.memoryDc != nullptr;
     last.buffer = g_mainSurface.buffersMade;
-    last.picture = picture;
+    // The picture this frame's background step drew; none when a covering shape left it out.
+    last.picture = g_framePlan.background ? g_mainSurface.imageBitmap : nullptr;
     last.kind = kind;
     last.count = count;
     std::copy(g_extents, g_extents + count, last.extents);
@@ -177,12 +169,11 @@ void FrameTick(HWND window) {
     const ShapeKind kind = g_settings.kind;
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
-    const HBITMAP picture = CurrentPicture();
     MeasureShapes(kind, count);
     PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
-    if (scatter || !DrawChanges(window, kind, count, picture)) {
+    if (scatter || !DrawChanges(window, kind, count)) {
         DrawPlan(window, kind);
         g_mainSurface.Invalidate(window);
     }
-    RememberFrame(kind, count, picture);
+    RememberFrame(kind, count);
 }
