@@ -21,7 +21,7 @@ sleep 0.03; done`), or a copy written beside it and renamed over it with 1 ms pa
 The program must stay alive and animating (its window's pixels keep changing), its RSS
 flat, and end with code 0 after the loop stops.
 
-The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
+The test run registers a 60-second version (tests/e2e/CMakeLists.txt) with the options it
 needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
 running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpus) and
 --work DIR (the program's working folder, made afresh).
