@@ -7,6 +7,7 @@
 
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
+#include "field/frame_areas.h"
 #include "field/frame_plan.h"
 #include "field/shape_field.h"
 

@@ -72,10 +72,10 @@ struct Script {
     }
 };
 
-Script* g_script = nullptr;
+Script* runningScript = nullptr;
 
 void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD) {
-    g_script->Advance(FindMainWindow());
+    runningScript->Advance(FindMainWindow());
 }
 
 class WinMainTest : public ::testing::Test {
@@ -89,7 +89,7 @@ class WinMainTest : public ::testing::Test {
 TEST_F(WinMainTest, LoopRunsTheAcceleratorsUntilExitAndReturnsZero) {
     lstrcpyA(g_title, "not loaded");
     Script script;
-    g_script = &script;
+    runningScript = &script;
     bool settingsLeft = false;
     driver_.Arm([&](HWND dialog) {
         if (!settingsLeft) {
@@ -109,7 +109,7 @@ TEST_F(WinMainTest, LoopRunsTheAcceleratorsUntilExitAndReturnsZero) {
     char commandLine[] = "--density 500 /speed:1000";
     const int result = WinMain(TestInstance(), nullptr, commandLine, SW_HIDE);
     KillTimer(nullptr, timer);
-    g_script = nullptr;
+    runningScript = nullptr;
 
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(g_title, "Marovel");
