@@ -105,7 +105,7 @@ bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
 // kKeptBufferBytes: under Wine here, committing and first touching 2.3 MB of fresh memory
 // takes 13 ms, reading the file into pages already touched 0.1 ms, and a file that keeps
 // changing is read on every frame.
-std::vector<uint8_t> g_pictureBytes;
+std::vector<uint8_t> pictureBytes;
 constexpr size_t kKeptBufferBytes = size_t{16} << 20;
 
 // The picture the loader makes of `bytes`, written to a private file of their own.
@@ -126,7 +126,7 @@ HBITMAP LoadCopy(const std::vector<uint8_t>& bytes, int32_t width, int32_t heigh
 }  // namespace
 
 HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
-    std::vector<uint8_t>& bytes = g_pictureBytes;
+    std::vector<uint8_t>& bytes = pictureBytes;
     HBITMAP picture = nullptr;
     if (ReadPictureBytes(path, &bytes) &&
         BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
