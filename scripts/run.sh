@@ -105,7 +105,8 @@ prefix_job=
 if ! wine_prefix_ready "$env_dir"; then
     need wine "wine wine64"
     say "preparing Wine, first time only… (about 30 s, beside the build)"
-    on_exit "wine_env_stop '$env_dir' >/dev/null 2>&1"
+    # Interrupted while it is being made, nothing of Wine is left running.
+    on_exit "[ -z \"\$prefix_job\" ] || wine_env_stop '$env_dir' >/dev/null 2>&1"
     wine_prefix_prepare "$env_dir" >/dev/null 2>&1 &
     prefix_job=$!
 fi
@@ -130,6 +131,7 @@ if ! built; then
 fi
 if [ -n "$prefix_job" ]; then
     wait "$prefix_job" || fail "Wine could not make its prefix (logs in $env_dir/logs)"
+    prefix_job=
 fi
 
 dir=${dir:-$build/win/app}
