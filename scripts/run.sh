@@ -16,8 +16,10 @@ runs on a virtual display instead: it fills the settings dialog from the keyboar
 the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
 through File -> exit and prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (about a minute)
-and meanwhile prepares a Wine prefix; later starts take about a second.
+The first start installs missing packages (as root), builds Marovel.exe (a minute or two)
+and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
+Wine's processes from the last start are still running (ten minutes; scripts/wine-env.sh
+stop $build/run-env ends them), about 7 s after that.
 
   --dir PATH       working folder, with your own PATH/b.bmp
                    (default: $build/win/app, with the default evening picture)

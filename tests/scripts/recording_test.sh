@@ -36,8 +36,12 @@ frames=$(probe nb_read_packets "$out/marovel.mp4")
 want=$((seconds * rate))
 check "about $want frames in the MP4 (got $frames)" \
     '[ -n "$frames" ] && [ "$frames" -ge $((want * 3 / 4)) ] && [ "$frames" -le $((want * 5 / 4)) ]'
-gif_frames=$(probe nb_read_packets "$out/marovel.gif")
-check "the GIF has the MP4's frames (got $gif_frames of $frames)" '[ "$gif_frames" = "$frames" ]'
+# The GIF stores a frame that repeats the one before as a longer delay: its length is what
+# must match.
+gif_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out/marovel.gif" |
+    awk '{ printf "%d", $1 * 1000 }')
+check "the GIF lasts about ${seconds}s (got ${gif_ms:-?} ms)" \
+    '[ -n "$gif_ms" ] && [ "$gif_ms" -ge $((seconds * 750)) ] && [ "$gif_ms" -le $((seconds * 1250)) ]'
 
 # The client area of the first frame (inside the frame, caption and menu Wine draws) shows the
 # picture and the shapes: on average far from black.
@@ -45,5 +49,5 @@ ffmpeg -v error -y -i "$out/marovel.gif" -frames:v 1 "$out/first.png"
 mean=$(convert "$out/first.png" -crop 1000x680+10+70 +repage -format '%[fx:int(mean*1000)]' info: 2>/dev/null)
 check "the first frame is drawn, not black (mean brightness ${mean:-?}/1000)" '[ "${mean:-0}" -ge 50 ]'
 
-[ "$failures" -eq 0 ] && echo "passed: $frames frames of ${size:-?}, first frame mean $mean/1000"
+[ "$failures" -eq 0 ] && echo "passed: $frames frames of ${size:-?}, GIF $gif_ms ms, first frame mean $mean/1000"
 [ "$failures" -eq 0 ]
