@@ -1,9 +1,11 @@
 # shellcheck shell=bash
 # The shell library of the scripts here, sourced by each of them and never run itself:
-#   - messages and usage text (say, fail, usage_is <<'EOF' ... EOF, usage, usage_error);
+#   - messages, usage text and option values (say, fail, usage_is <<'EOF' ... EOF, usage,
+#     usage_error, option_value);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
 #     build_half);
-#   - the Wine environment: prefix with fonts, display, window-manager setting, exports and
+#   - the Wine environment: prefix with fonts and their replacements, display, locale
+#     (MAROVEL_WINE_LANG, Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
