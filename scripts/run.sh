@@ -246,8 +246,10 @@ size=iw:ih
 # One pass makes all three files. The GIF has one palette made from every frame and no
 # dithering: the picture's smooth sky then keeps the same pixels from frame to frame instead
 # of a moving speckle, and the GIF stays small; each frame stores only what changed.
-ffmpeg -nostdin -loglevel error -y -i "$work/capture.mkv" -filter_complex \
-    "[0:v]split=3[gif][mp4][last];[gif]scale=$size:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=none:diff_mode=rectangle[gifout];[mp4]scale=$size[mp4out]" \
+graph="[0:v]split=3[gif][mp4][last];[mp4]scale=${size}[mp4out];"
+graph+="[gif]scale=${size}:flags=lanczos,split[a][b];[a]palettegen[p];"
+graph+="[b][p]paletteuse=dither=none:diff_mode=rectangle[gifout]"
+ffmpeg -nostdin -loglevel error -y -i "$work/capture.mkv" -filter_complex "$graph" \
     -map '[gifout]' -loop 0 "$out/marovel.gif" \
     -map '[mp4out]' -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -movflags +faststart "$out/marovel.mp4" \
     -map '[last]' -update 1 "$out/marovel.png" >>"$env_dir/logs/ffmpeg.log" 2>&1 ||
