@@ -37,18 +37,15 @@ work=$build/soak-run
 churn=
 while [ $# -gt 0 ]; do
     case $1 in
-    --seconds) seconds=$2; shift 2 ;;
+    --seconds) option_value seconds 20.. "$@"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    --env) env_dir=$2; own_env=0; shift 2 ;;
-    --exe) exe=$2; shift 2 ;;
-    --tools) tools=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --churn) churn=$2; shift 2 ;;
-    *) usage_error ;;
+    --env) option_value env_dir '' "$@"; own_env=0; shift 2 ;;
+    --exe | --tools | --work | --churn) option_value "${1#--}" '' "$@"; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage_error "unknown argument '$1'" ;;
     esac
 done
-[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || usage_error "--seconds needs 20 or more"
-[[ $churn =~ ^(|cp|rename)$ ]] || usage_error "--churn takes cp or rename"
+[[ $churn =~ ^(|cp|rename)$ ]] || usage_error "--churn takes cp or rename, not '$churn'"
 
 fail_prefix="FAILED: "
 

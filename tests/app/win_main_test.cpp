@@ -14,15 +14,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
 namespace {
 
-// Holds Alt down or lets it go in this thread's key state, which is where the platform's
-// accelerator translation looks for the modifiers of a character message.
-void SetAltDown(bool down) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = keys[VK_LMENU] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 // Plays the user while WinMain's loop runs: Alt+'/', then Alt+'?', then '?' without Alt, then
 // Exit. Driven by a thread timer, whose ticks WinMain's loop dispatches.
 struct Script {
