@@ -163,6 +163,21 @@ main=$(visible_windows)
 [ -n "$churn" ] ||
     say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
 
+# open_about: Alt+'/' to the main window until the About box shows, three tries of 8 s. On
+# a loaded machine Wine can take the X focus a moment after xdotool reports it and drop a key
+# sent in between; a program that stopped answering fails every try.
+open_about() {
+    local try
+    for try in 1 2 3; do
+        xdotool windowfocus --sync "$main" 2>/dev/null || return 1
+        sleep 0.2
+        count_is 2 && return 0
+        xdotool key alt+slash
+        wait_for 8 count_is 2 && return 0
+    done
+    return 1
+}
+
 abouts=0
 reopens=0
 swaps=0
@@ -179,9 +194,7 @@ while [ -z "$churn" ] && [ $SECONDS -lt $deadline ]; do
     marovel_ended && fail "Marovel.exe ended during the soak (cycle $cycle; Wine's output: $log)"
 
     # Help -> About by its accelerator Alt+'/', closed with Esc or Enter.
-    xdotool windowfocus --sync "$main" 2>/dev/null || fail "cannot focus the main window"
-    xdotool key alt+slash
-    wait_for 20 count_is 2 || fail "the About box did not open (cycle $cycle)"
+    open_about || fail "the About box did not open (cycle $cycle)"
     about=$(other_window "$main")
     xdotool windowfocus --sync "$about" 2>/dev/null
     if [ $((cycle % 2)) = 0 ]; then xdotool key Escape; else xdotool key Return; fi
@@ -227,9 +240,7 @@ sleep 1
 rss_end=$(rss_kib)
 [ -n "$rss_end" ] && [ "$rss_end" -gt "$rss_peak" ] && rss_peak=$rss_end
 marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
-xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
-xdotool key alt+slash
-wait_for 20 count_is 2 ||
+open_about ||
     fail "the program stopped answering: no About box ($(window_count) windows visible, the focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
 xdotool key Escape
