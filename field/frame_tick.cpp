@@ -125,22 +125,18 @@ bool CanPatchLastFrame(ShapeKind kind, int count) {
            last.kind == kind && last.count == count && g_framePlan.background;
 }
 
-// Redraws and repaints only the areas under the shapes' old and new places, when the last
-// frame can be patched and they are a small enough share of the buffer. False when the frame
-// must be drawn whole.
-bool DrawChanges(HWND window, ShapeKind kind, int count) {
+// Redraws only the areas under the shapes' old and new places, when the last frame can be
+// patched and they are a small enough share of the buffer; `*areas` says how many of
+// g_changed they are. False when the frame must be drawn whole.
+bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
     if (!CanPatchLastFrame(kind, count)) {
         return false;
     }
     int64_t pixels = 0;
-    const int areas = ChangedAreas(g_lastFrame.extents, g_extents, count, g_changed, &pixels);
+    *areas = ChangedAreas(g_lastFrame.extents, g_extents, count, g_changed, &pixels);
     const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
-    if (pixels > bufferPixels / kPartialShareDivisor ||
-        !DrawAreas(window, kind, g_lastFrame.picture, g_changed, areas)) {
-        return false;
-    }
-    g_mainSurface.InvalidateAreas(window, g_changed, areas);
-    return true;
+    return pixels <= bufferPixels / kPartialShareDivisor &&
+           DrawAreas(window, kind, g_lastFrame.picture, g_changed, *areas);
 }
 
 void RememberFrame(ShapeKind kind, int count) {
@@ -161,7 +157,7 @@ void ComposeFrame(HWND window, ShapeKind kind, int count) {
     DrawPlan(window, kind);
 }
 
-void FrameTick(HWND window) {
+FrameChanges ComposeNextFrame(HWND window) {
     // A scatter moves every shape anywhere: that frame is drawn whole.
     const bool scatter = g_shapeField.phase == WindPhase::ScatterPending;
     // The field moves first: what the frame draws depends on where the shapes are now.
@@ -171,9 +167,20 @@ void FrameTick(HWND window) {
     const int count = ShapesInUse(g_settings.density);
     MeasureShapes(kind, count);
     PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
-    if (scatter || !DrawChanges(window, kind, count)) {
+    FrameChanges changes{false, g_changed, 0};
+    if (scatter || !DrawChanges(window, kind, count, &changes.count)) {
         DrawPlan(window, kind);
-        g_mainSurface.Invalidate(window);
+        changes = {true, nullptr, 0};
     }
     RememberFrame(kind, count);
+    return changes;
+}
+
+void FrameTick(HWND window) {
+    const FrameChanges changes = ComposeNextFrame(window);
+    if (changes.whole) {
+        g_mainSurface.Invalidate(window);
+    } else {
+        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
+    }
 }
