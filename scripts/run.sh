@@ -21,6 +21,7 @@ and meanwhile prepares a Wine prefix; later starts take a few seconds.
   --dir PATH       working folder, with your own PATH/b.bmp
                    (default: the build's folder, with the default evening picture)
   --record         record even when a display is usable
+  --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
 
 Recording:
   --kind KIND      rect, line, ellipse or none                    (default: rect)
@@ -35,6 +36,7 @@ EOF
 
 dir=
 record=
+saver=
 kind=rect
 density=10
 speed=900
@@ -51,6 +53,7 @@ while [ $# -gt 0 ]; do
         shift 2
         ;;
     --record | --headless) record=1; shift ;;
+    --saver) saver=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
@@ -94,10 +97,11 @@ build_stamp=$build/run-build.stamp
 # Built, and no file of the program or its tools changed since: nothing to build, and a
 # warm start stays quick.
 built() {
-    [ -f "$build_stamp" ] && [ -f "$exe" ] || return 1
+    [ -f "$build_stamp" ] && [ -f "$exe" ] && [ -f "$build/win/app/Marovel.scr" ] || return 1
     [ -z "$(newer_than "$build_stamp" -path "$root/CMakeLists.txt" -o -path "$root/cmake/*" \
         -o -path "$root/app/*" -o -path "$root/draw/*" -o -path "$root/field/*" \
-        -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*")" ]
+        -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*" \
+        -o -path "$root/saver/*")" ]
 }
 # The first time, the Wine prefix is made beside the build: neither needs the other.
 env_dir=$build/run-env
@@ -121,7 +125,7 @@ if ! built; then
         native=$!
         configure_half win && wait "$native" &&
             build_half native make_icons make_background check_bmp &&
-            build_half win Marovel marovel_background
+            build_half win Marovel MarovelSaver marovel_background
     } >"$build_log" 2>&1 || {
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
@@ -171,6 +175,9 @@ fi
 # Wine draws the frame itself.
 wine_window_manager "$env_dir" Marovel.exe "$([ -n "$record" ] && echo no || echo yes)" ||
     fail "Wine could not write its settings (logs in $env_dir/logs)"
+
+# shellcheck source=scripts/run-saver.sh
+[ -z "$saver" ] || . "$root/scripts/run-saver.sh"
 
 log=$env_dir/logs/marovel.log
 if [ -z "$record" ]; then
