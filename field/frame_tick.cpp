@@ -127,8 +127,10 @@ bool CanPatchLastFrame(ShapeKind kind, int count) {
 
 // Redraws only the areas under the shapes' old and new places, when the last frame can be
 // patched and they are a small enough share of the buffer; `*areas` says how many of
-// g_changed they are. False when the frame must be drawn whole.
+// g_changed they are (-1 when the last frame cannot be patched, so they are unknown). False
+// when the frame must be drawn whole.
 bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
+    *areas = -1;
     if (!CanPatchLastFrame(kind, count)) {
         return false;
     }
@@ -167,10 +169,17 @@ FrameChanges ComposeNextFrame(HWND window) {
     const int count = ShapesInUse(g_settings.density);
     MeasureShapes(kind, count);
     PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
-    FrameChanges changes{false, g_changed, 0};
-    if (scatter || !DrawChanges(window, kind, count, &changes.count)) {
+    int areas = -1;
+    FrameChanges changes{false, false, g_changed, 0};
+    if (!scatter && DrawChanges(window, kind, count, &areas)) {
+        changes.count = areas;
+    } else {
         DrawPlan(window, kind);
-        changes = {true, nullptr, 0};
+        // Drawn whole as the changes were too large a share, or could not be clipped: over the
+        // same picture the pixels still differ from the last frame's only in those areas.
+        const bool known =
+            !scatter && areas >= 0 && g_mainSurface.imageBitmap == g_lastFrame.picture;
+        changes = {!known, true, g_changed, known ? areas : 0};
     }
     RememberFrame(kind, count);
     return changes;
@@ -178,7 +187,7 @@ FrameChanges ComposeNextFrame(HWND window) {
 
 void FrameTick(HWND window) {
     const FrameChanges changes = ComposeNextFrame(window);
-    if (changes.whole) {
+    if (changes.redrawn) {
         g_mainSurface.Invalidate(window);
     } else {
         g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);

@@ -12,9 +12,11 @@
 inline constexpr char kBackgroundFile[] = "b.bmp";
 
 // What one composed frame changed in the main surface's buffer: all of it, or only `count`
-// areas (buffer pixels; valid until the next frame).
+// areas (buffer pixels; valid until the next frame); and whether it was drawn whole, which
+// may still have changed only those areas.
 struct FrameChanges {
     bool whole;
+    bool redrawn;
     const Rect* areas;
     int count;
 };

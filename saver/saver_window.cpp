@@ -68,23 +68,31 @@ LRESULT StartSaver(HWND window) {
     return 0;
 }
 
-// Repaints, on every scene, what the frame changed in the buffer.
+// Repaints, on every scene, what the frame changed in the buffer: one request for the union,
+// as each is a round trip to the window server.
 void RepaintChanges(HWND window, const FrameChanges& changes) {
+    GdiObject<HRGN> due(CreateRectRgn(0, 0, 0, 0));
+    GdiObject<HRGN> area(CreateRectRgn(0, 0, 0, 0));
+    if (!due || !area) {
+        InvalidateRect(window, nullptr, FALSE);
+        return;
+    }
     for (int s = 0; s < g_saver.sceneCount; ++s) {
         const Rect& scene = g_saver.scenes[s];
         if (changes.whole) {
-            const RECT r = ToRect(scene);
-            InvalidateRect(window, &r, FALSE);
+            SetRectRgn(area.get(), scene.left, scene.top, scene.right, scene.bottom);
+            CombineRgn(due.get(), due.get(), area.get(), RGN_OR);
             continue;
         }
         for (int i = 0; i < changes.count; ++i) {
-            const RECT r =
-                ToRect(SceneAreaOnScreen(changes.areas[i], kScene, scene, kRepaintMargin));
+            const Rect r = SceneAreaOnScreen(changes.areas[i], kScene, scene, kRepaintMargin);
             if (r.left < r.right && r.top < r.bottom) {
-                InvalidateRect(window, &r, FALSE);
+                SetRectRgn(area.get(), r.left, r.top, r.right, r.bottom);
+                CombineRgn(due.get(), due.get(), area.get(), RGN_OR);
             }
         }
     }
+    InvalidateRgn(window, due.get(), FALSE);
 }
 
 // A preview whose host has gone ends even if the platform has not destroyed it with the host.
