@@ -1,6 +1,7 @@
-// The settings dialog's procedure. Every opening shows the same default texts and no kind;
-// OK, Enter, Esc and the close box all apply the fields, so the dialog cannot be left
-// without setting density, interval and (if one is selected) kind.
+// The settings dialog's procedure. Every opening shows the same default texts and no kind, or
+// the fields it is given (the screen saver's stored settings); OK, Enter, Esc and the close
+// box all apply the fields, so the dialog cannot be left without setting density, interval
+// and (if one is selected) kind.
 #include "dialogs/settings_dialog.h"
 
 #include "dialogs/parse_integer.h"
@@ -22,6 +23,37 @@ INT_PTR ShowDefaults(HWND dialog) {
     return TRUE;
 }
 
+int KindButton(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Line:
+            return IDC_KIND_LINE;
+        case ShapeKind::Rectangle:
+            return IDC_KIND_RECT;
+        case ShapeKind::Ellipse:
+            return IDC_KIND_ELLIPSE;
+        default:
+            return 0;
+    }
+}
+
+// The given fields instead of the defaults, remembered for ApplyFields to write back.
+INT_PTR ShowFields(HWND dialog, LPARAM given) {
+    const auto* fields = reinterpret_cast<SettingsFields*>(given);
+    if (!fields) {
+        return ShowDefaults(dialog);
+    }
+    SetWindowLongPtrA(dialog, DWLP_USER, given);
+    char buffer[kFieldBufferSize];
+    wsprintfA(buffer, "%d", fields->density);
+    SetDlgItemTextA(dialog, IDC_DENSITY, buffer);
+    wsprintfA(buffer, "%d", fields->speed);
+    SetDlgItemTextA(dialog, IDC_SPEED, buffer);
+    if (const int button = KindButton(fields->kind)) {
+        CheckRadioButton(dialog, IDC_KIND_LINE, IDC_KIND_ELLIPSE, button);
+    }
+    return TRUE;
+}
+
 int32_t ReadField(HWND dialog, int id) {
     char buffer[kFieldBufferSize];
     buffer[0] = '\0';
@@ -33,7 +65,8 @@ int32_t ReadField(HWND dialog, int id) {
 // number it is given.
 void ApplyFields(HWND dialog) {
     g_settings.density = ReadField(dialog, IDC_DENSITY);
-    g_settings.intervalMs = IntervalFromSpeed(ReadField(dialog, IDC_SPEED));
+    const int32_t speed = ReadField(dialog, IDC_SPEED);
+    g_settings.intervalMs = IntervalFromSpeed(speed);
     // Tested in this order, so of several selected buttons the last one wins; with none
     // selected the kind stays as it was.
     if (IsDlgButtonChecked(dialog, IDC_KIND_LINE) == BST_CHECKED) {
@@ -44,6 +77,9 @@ void ApplyFields(HWND dialog) {
     }
     if (IsDlgButtonChecked(dialog, IDC_KIND_ELLIPSE) == BST_CHECKED) {
         g_settings.kind = ShapeKind::Ellipse;
+    }
+    if (auto* fields = reinterpret_cast<SettingsFields*>(GetWindowLongPtrA(dialog, DWLP_USER))) {
+        *fields = {g_settings.kind, g_settings.density, speed};
     }
 }
 
@@ -59,10 +95,10 @@ INT_PTR HandleSettingsCommand(HWND dialog, WORD command) {
 
 }  // namespace
 
-INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            return ShowDefaults(dialog);
+            return ShowFields(dialog, lParam);
         case WM_COMMAND:
             return HandleSettingsCommand(dialog, LOWORD(wParam));
         default:

@@ -126,22 +126,20 @@ bool CanPatchLastFrame(ShapeKind kind, int count) {
            last.kind == kind && last.count == count && framePlan.background;
 }
 
-// Redraws and repaints only the areas under the shapes' old and new places, when the last
-// frame can be patched and they are a small enough share of the buffer. False when the frame
-// must be drawn whole.
-bool DrawChanges(HWND window, ShapeKind kind, int count) {
+// Redraws only the areas under the shapes' old and new places, when the last frame can be
+// patched and they are a small enough share of the buffer; `*areas` says how many of
+// changedAreas they are (-1 when the last frame cannot be patched, so they are unknown). False
+// when the frame must be drawn whole.
+bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
+    *areas = -1;
     if (!CanPatchLastFrame(kind, count)) {
         return false;
     }
     int64_t pixels = 0;
-    const int areas = ChangedAreas(lastFrame.extents, shapeExtents, count, changedAreas, &pixels);
+    *areas = ChangedAreas(lastFrame.extents, shapeExtents, count, changedAreas, &pixels);
     const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
-    if (pixels > bufferPixels / kPartialShareDivisor ||
-        !DrawAreas(window, kind, lastFrame.picture, changedAreas, areas)) {
-        return false;
-    }
-    g_mainSurface.InvalidateAreas(window, changedAreas, areas);
-    return true;
+    return pixels <= bufferPixels / kPartialShareDivisor &&
+           DrawAreas(window, kind, lastFrame.picture, changedAreas, *areas);
 }
 
 void RememberFrame(ShapeKind kind, int count) {
@@ -162,7 +160,7 @@ void ComposeFrame(HWND window, ShapeKind kind, int count) {
     DrawPlan(window, kind);
 }
 
-void FrameTick(HWND window) {
+FrameChanges ComposeNextFrame(HWND window) {
     // A scatter moves every shape anywhere: that frame is drawn whole.
     const bool scatter = g_shapeField.phase == WindPhase::ScatterPending;
     // The field moves first: what the frame draws depends on where the shapes are now.
@@ -172,9 +170,26 @@ void FrameTick(HWND window) {
     const int count = ShapesInUse(g_settings.density);
     MeasureShapes(kind, count);
     PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
-    if (scatter || !DrawChanges(window, kind, count)) {
+    int areas = -1;
+    FrameChanges changes{false, false, changedAreas, 0};
+    if (!scatter && DrawChanges(window, kind, count, &areas)) {
+        changes.count = areas;
+    } else {
         DrawPlan(window, kind);
-        g_mainSurface.Invalidate(window);
+        // Drawn whole as the changes were too large a share, or could not be clipped: over the
+        // same picture the pixels still differ from the last frame's only in those areas.
+        const bool known = !scatter && areas >= 0 && g_mainSurface.imageBitmap == lastFrame.picture;
+        changes = {!known, true, changedAreas, known ? areas : 0};
     }
     RememberFrame(kind, count);
+    return changes;
+}
+
+void FrameTick(HWND window) {
+    const FrameChanges changes = ComposeNextFrame(window);
+    if (changes.redrawn) {
+        g_mainSurface.Invalidate(window);
+    } else {
+        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
+    }
 }

@@ -12,13 +12,17 @@ usage_is <<'EOF'
 usage: scripts/cpu-usage.sh [--no-build] [SECONDS]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
-over SECONDS each (default 30), in two intervals:
+over SECONDS each (default 30), in three intervals:
   1. Marovel.exe at the settings dialog's defaults (density 10, speed 900, rectangles) and,
      started before it and measured over the very same interval, greynetic at its own
      defaults in a 1024 x 768 window on an Xvfb of its own;
-  2. Marovel.exe alone at density 1000, speed 990, rectangles.
-Totals: for Marovel, Marovel.exe + the prefix's wineserver + any other Wine process of the
-prefix + its Xvfb; for greynetic, greynetic + its Xvfb. Both X servers are 1280x1024x24.
+  2. Marovel.exe alone at density 1000, speed 990, rectangles;
+  3. the screen saver, Marovel.scr /s, at its defaults (nothing stored: rectangles, density
+     10, speed 900) over a whole 1600 x 1200 screen, and over the same interval greynetic
+     with -geometry 1600x1200 on a 1600 x 1200 Xvfb of its own.
+Totals: for Marovel, Marovel.exe (or .scr) + the prefix's wineserver + any other Wine
+process of the prefix + its Xvfb; for greynetic, greynetic + its Xvfb. The X servers are
+1280x1024x24 in intervals 1 and 2, 1600x1200x24 in interval 3.
 
   --no-build   measure what is built (otherwise install what is missing and build first)
   -h, --help   show this text
@@ -42,6 +46,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 exe=$build/win/app/Marovel.exe
+saver=$build/win/app/Marovel.scr
 driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
@@ -65,8 +70,10 @@ peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
 
 # greynetic on an Xvfb like Marovel's; -displayfd lets the server take a free display itself
 # and say which once it accepts clients.
-start_peer() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/peer-display" \
+start_peer() {  # [SCREEN GEOMETRY]
+    local screen=${1:-1280x1024x24} geometry=${2:-1024x768}
+    rm -f "$work/peer-display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/peer-display" \
         </dev/null >"$env_dir/logs/peer-xvfb.log" 2>&1 &
     peer_xvfb_pid=$!
     for _ in $(seq 1 300); do
@@ -75,7 +82,7 @@ start_peer() {
         sleep 0.1
     done
     [ -s "$work/peer-display" ] || fail "could not start an Xvfb for greynetic"
-    DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry 1024x768 \
+    DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry "$geometry" \
         </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
     peer_pid=$!
 }
@@ -142,7 +149,7 @@ sample() {
     for p in $pids; do
         [ "$p" = "$xvfb_pid" ] && continue  # counted on its own
         case $(comm "$p") in
-        Marovel.exe) m=$((m + $(ticks "$p"))) ;;
+        Marovel.exe | Marovel.scr) m=$((m + $(ticks "$p"))) ;;
         wineserver*) s=$((s + $(ticks "$p"))) ;;
         *) o=$((o + $(ticks "$p"))) ;;
         esac
@@ -183,6 +190,24 @@ start_measured() {  # density speed kind
     fi
 }
 
+# The saver from a folder holding it and the picture (it reads b.bmp from its own folder),
+# with nothing stored, so at its defaults.
+start_saver() {
+    cp "$saver" "$work/Marovel.scr"
+    wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1 || true
+    (cd "$work" && exec setsid wine "$work/Marovel.scr" /s </dev/null >"$env_dir/logs/saver.log" 2>&1) &
+    local p
+    for _ in $(seq 1 100); do
+        for p in $(prefix_pids); do
+            [ "$(comm "$p")" = Marovel.scr ] && measured_pid=$p
+        done
+        [ -n "$measured_pid" ] && return 0
+        sleep 0.2
+    done
+    cat "$env_dir/logs/saver.log" >&2
+    fail "Marovel.scr is not running"
+}
+
 stop_measured() {
     [ -n "$measured_pid" ] || return 0
     kill "$measured_pid" 2>/dev/null || true
@@ -208,12 +233,18 @@ row() {
         "$cells" "$last_total"
 }
 
-measure() {  # density speed kind [peer]
-    local density=$1 speed=$2 kind=$3 with_peer=${4:-} before after t0 t1 elapsed load0
-    if [ -n "$with_peer" ]; then
-        start_peer
+measure() {  # density speed kind [peer [saver]]
+    local density=$1 speed=$2 kind=$3 with_peer=${4:-} as_saver=${5:-} before after t0 t1
+    local elapsed load0 program=Marovel.exe peer_settings="its defaults, 1024 x 768 window"
+    if [ -n "$as_saver" ]; then
+        program="Marovel.scr /s"
+        peer_settings="its defaults, -geometry 1600x1200"
+        start_peer 1600x1200x24 1600x1200
+        start_saver
+    else
+        [ -z "$with_peer" ] || start_peer
+        start_measured "$density" "$speed" "$kind"
     fi
-    start_measured "$density" "$speed" "$kind"
     sleep 2  # let the first frames (the picture's first load) pass
     if [ -n "$with_peer" ] && ! kill -0 "$peer_pid" 2>/dev/null; then
         fail "greynetic did not keep running; see $env_dir/logs/greynetic.log"
@@ -229,11 +260,11 @@ measure() {  # density speed kind [peer]
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     read -r m0 s0 o0 x0 g0 gx0 <<<"$before"
     read -r m1 s1 o1 x1 g1 gx1 <<<"$after"
-    row Marovel.exe "density $density, speed $speed, $kind" "$elapsed" "$load0–$(load)" \
+    row "$program" "density $density, speed $speed, $kind" "$elapsed" "$load0–$(load)" \
         $((m1 - m0)) $((s1 - s0)) $((o1 - o0)) $((x1 - x0))
     if [ -n "$with_peer" ]; then
         marovel_total=$last_total
-        row greynetic "its defaults, 1024 x 768 window" "$elapsed" "same" \
+        row greynetic "$peer_settings" "$elapsed" "same" \
             $((g1 - g0)) - - $((gx1 - gx0))
         peer_total=$last_total
         stop_peer
@@ -246,7 +277,18 @@ echo
 echo "| program | settings | seconds | load (1 min) | program | wineserver | other Wine | X server | total |"
 echo "|---|---|---:|---|---:|---:|---:|---:|---:|"
 measure 10 900 rectangle peer
+exe_total=$marovel_total
+exe_peer_total=$peer_total
 measure 1000 990 rectangle
+# The saver's screen: the environment again, on a 1600 x 1200 Xvfb.
+wine_env_stop "$env_dir"
+MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=1600x1200x24 wine_env_start "$env_dir" ||
+    fail "the Wine environment did not start again at 1600 x 1200"
+wine_env_use "$env_dir"
+xvfb_pid=$(cat "$env_dir/xvfb.pid")
+measure 10 900 rectangle peer saver
 echo
-echo "At the defaults, over the same interval: Marovel $marovel_total %," \
-    "greynetic $peer_total % of one core in total."
+echo "At the defaults, over the same interval: Marovel $exe_total %," \
+    "greynetic $exe_peer_total % of one core in total."
+echo "The saver at 1600 x 1200: $marovel_total % (greynetic at 1600 x 1200: $peer_total %;" \
+    "twice Marovel.exe's total: $(awk -v t="$exe_total" 'BEGIN { printf "%.2f", 2 * t }') %)."

@@ -210,7 +210,7 @@ start_xvfb() {
     local dir=$1 n
     for n in $(seq 90 140); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
+        setsid Xvfb ":$n" -screen 0 "${MAROVEL_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
             </dev/null >"$dir/logs/xvfb.log" 2>&1 &
         echo $! >"$dir/xvfb.pid"
         for _ in $(seq 1 100); do
@@ -289,7 +289,7 @@ wine_prefix_prepare() {
 
 # wine_env_start DIR [SECONDS]: makes or reuses DIR/prefix, picks a display (the caller's when
 # it is usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts
-# while it runs) and starts a wineserver that later Wine starts attach to; it stays until
+# while it runs, its screen MAROVEL_XVFB_SCREEN or 1280x1024x24) and starts a wineserver that later Wine starts attach to; it stays until
 # wine_env_stop, or SECONDS after the last program ends.
 wine_env_start() {
     local dir

@@ -24,6 +24,7 @@ stop $build/run-env ends them), about 7 s after that.
   --dir PATH       working folder, with your own PATH/b.bmp
                    (default: $build/win/app, with the default evening picture)
   --record         record even when a display is usable
+  --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
 
 Settings, typed into the dialog, which then starts the animation at once (on a desktop,
 without any of these three, the dialog waits for you):
@@ -41,6 +42,7 @@ EOF
 
 dir=
 record=
+saver=
 kind=rect
 density=10
 speed=900
@@ -58,6 +60,7 @@ while [ $# -gt 0 ]; do
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
     --scale) option_value scale 1..100 "$@"; shift 2 ;;
     --record | --headless) record=1; shift ;;
+    --saver) saver=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
@@ -96,10 +99,11 @@ build_stamp=$build/run-build.stamp
 # Built, and no file of the program or its tools changed since: nothing to build, and a
 # warm start stays quick.
 built() {
-    [ -f "$build_stamp" ] && [ -f "$exe" ] || return 1
+    [ -f "$build_stamp" ] && [ -f "$exe" ] && [ -f "$build/win/app/Marovel.scr" ] || return 1
     [ -z "$(newer_than "$build_stamp" -path "$root/CMakeLists.txt" -o -path "$root/cmake/*" \
         -o -path "$root/app/*" -o -path "$root/draw/*" -o -path "$root/field/*" \
-        -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*")" ]
+        -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*" \
+        -o -path "$root/saver/*")" ]
 }
 # The first time, the Wine prefix is made beside the build: neither needs the other.
 env_dir=$build/run-env
@@ -124,7 +128,7 @@ if ! built; then
         native=$!
         configure_half win && wait "$native" &&
             build_half native make_icons make_background check_bmp &&
-            build_half win Marovel marovel_background
+            build_half win Marovel MarovelSaver marovel_background
     } >"$build_log" 2>&1 || {
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
@@ -177,6 +181,9 @@ fi
 # Wine draws the frame itself.
 wine_window_manager "$env_dir" Marovel.exe "$([ -n "$record" ] && echo no || echo yes)" ||
     fail "Wine could not write its settings (logs in $env_dir/logs)"
+
+# shellcheck source=scripts/run-saver.sh
+[ -z "$saver" ] || . "$root/scripts/run-saver.sh"
 
 log=$env_dir/logs/marovel.log
 one_window() { count_is 1; }

@@ -16,6 +16,7 @@
 
 #include "res/resource.h"
 #include "tests/e2e/frame_model.h"
+#include "tests/e2e/settings_input.h"
 #include "tests/e2e/user_input.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/first_scatter.h"
@@ -35,71 +36,6 @@ constexpr DWORD kExitTimeoutMs = 10000;
 constexpr DWORD kFrameTimeoutMs = 10000;
 
 enum class Background { Flat, Default, Missing };
-enum class Leave { GoButton, Enter, Escape, CloseBox };
-
-struct Settings {
-    int kindButton;  // IDC_KIND_*, or 0 to select no kind
-    std::string density;
-    std::string speed;
-    Leave leave;
-};
-
-// The digits and letters typed into the settings, as the fields' text.
-std::wstring Wide(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-const char* LeaveName(Leave leave) {
-    constexpr const char* kNames[] = {"GoButton", "Enter", "Escape", "CloseBox"};
-    return kNames[static_cast<int>(leave)];
-}
-
-ShapeKind KindOf(int kindButton) {
-    switch (kindButton) {
-        case IDC_KIND_LINE:
-            return ShapeKind::Line;
-        case IDC_KIND_RECT:
-            return ShapeKind::Rectangle;
-        case IDC_KIND_ELLIPSE:
-            return ShapeKind::Ellipse;
-        default:
-            return ShapeKind::None;
-    }
-}
-
-// The window that has the keyboard focus in the thread that owns `window`.
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
-// Does `action` until `done` holds, three times at most. Under Wine on a virtual X display a
-// key or click now and then has no effect: a modifier held through SendInput is released
-// when the display reports that the pointer entered another window. A person presses
-// again; so does the test, and says so in its output.
-template <typename Action, typename Done>
-bool Retry(const char* what, Action action, Done done, DWORD waitMs = 2000) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            std::fprintf(stderr, "  (%s had no effect; once more)\n", what);
-        action();
-        if (WaitFor(done, waitMs))
-            return true;
-    }
-    return false;
-}
-
-std::string TestName() {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    return name;
-}
 
 // The file as built: a GUI program whose imports are system libraries only, user32 and gdi32
 // among them (the runtime is linked in).
@@ -190,72 +126,6 @@ class MarovelEndToEnd : public testing::Test {
             EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
         }
         return dialog;
-    }
-
-    // Fills the settings dialog with the mouse and the keyboard and leaves it as asked.
-    void FillAndLeaveSettings(HWND dialog, const Settings& settings) {
-        if (settings.kindButton) {
-            HWND button = GetDlgItem(dialog, settings.kindButton);
-            ASSERT_TRUE(Retry(
-                "clicking the kind",
-                [&] {
-                    user_input::Activate(dialog);
-                    user_input::ClickCentre(button);
-                },
-                [&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
-                << "the kind button does not take the click";
-        }
-        TypeInto(dialog, IDC_DENSITY, settings.density);
-        TypeInto(dialog, IDC_SPEED, settings.speed);
-        LeaveSettings(dialog, settings.leave);
-    }
-
-    void LeaveSettings(HWND dialog, Leave leave) {
-        const bool closed = Retry(
-            LeaveName(leave),
-            [&] {
-                user_input::Activate(dialog);
-                switch (leave) {
-                    case Leave::GoButton:
-                        user_input::ClickCentre(GetDlgItem(dialog, IDOK));
-                        break;
-                    case Leave::Enter:
-                        user_input::Press(VK_RETURN);
-                        break;
-                    case Leave::Escape:
-                        user_input::Press(VK_ESCAPE);
-                        break;
-                    case Leave::CloseBox:
-                        user_input::ClickCloseBox(dialog);
-                        break;
-                }
-            },
-            [&] { return !IsWindow(dialog); });
-        if (!closed)
-            SaveArtefact(CaptureWindow(GetDesktopWindow()), TestName() + "_screen");
-        ASSERT_TRUE(closed) << "the dialog stayed open after " << LeaveName(leave);
-    }
-
-    // Clicks into an edit field, empties it with End and Backspace (keys that need no
-    // modifier) and types the text.
-    void TypeInto(HWND dialog, int field, const std::string& text) {
-        HWND edit = GetDlgItem(dialog, field);
-        const bool typed = Retry(
-            "typing into a field",
-            [&] {
-                user_input::Activate(dialog);
-                user_input::ClickCentre(edit);
-                if (!WaitFor([&] { return FocusOf(edit) == edit; }, 2000))
-                    return;
-                user_input::Press(VK_END);
-                for (size_t i = WindowText(edit).size(); i > 0; --i) {
-                    user_input::Press(VK_BACK);
-                }
-                user_input::Type(text);
-            },
-            [&] { return WindowText(edit) == Wide(text); });
-        ASSERT_TRUE(typed) << "the field shows \"" << WindowText(edit) << "\", not \"" << text
-                           << "\"";
     }
 
     HWND StartWithSettings(Background background, const Settings& settings) {

@@ -81,6 +81,16 @@ void Type(const std::string& text) {
     }
 }
 
+bool MoveTo(POINT screenPoint) {
+    INPUT event{};
+    event.type = INPUT_MOUSE;
+    event.mi.dx = Normalised(screenPoint.x, GetSystemMetrics(SM_CXSCREEN));
+    event.mi.dy = Normalised(screenPoint.y, GetSystemMetrics(SM_CYSCREEN));
+    event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    Send(&event, 1);
+    return WaitFor([&] { return PointerAt(screenPoint); }, 1000);
+}
+
 bool Click(POINT screenPoint) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);

@@ -21,6 +21,9 @@ bool PressAltCharacter(char character);
 // Types digits, letters and the minus sign, one key per character.
 void Type(const std::string& text);
 
+// Moves the pointer to the screen point, no button pressed; true once it is there.
+bool MoveTo(POINT screenPoint);
+
 // Moves the pointer to the screen point and clicks the left button there.
 bool Click(POINT screenPoint);
 // Clicks the middle of a window (a button, an edit field).

@@ -2,6 +2,7 @@
 #include "tests/support/marovel_process.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/bmp_writer.h"
 #include "tests/support/window_helpers.h"
@@ -13,15 +14,39 @@ constexpr char kArtefactsFolder[] = "artefacts";
 
 // Under Wine a desktop listed under Explorer\Desktops with a size becomes a virtual desktop
 // of that size: one window of its own in which Wine manages everything.
-void RegisterVirtualDesktopSize() {
+void RegisterVirtualDesktopSize(const char* name, const char* size) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return;
     }
-    const char size[] = "1280x1024";
-    RegSetValueExA(key, kDesktopName, 0, REG_SZ, reinterpret_cast<const BYTE*>(size), sizeof(size));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(size),
+                   static_cast<DWORD>(strlen(size) + 1));
     RegCloseKey(key);
+}
+
+Pixels CaptureScreen(const RECT& r) {
+    const HDC screen = GetDC(nullptr);
+    Pixels pixels = ReadPixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+bool UseTestDesktop() {
+    return UseTestDesktop(kDesktopName, "1280x1024");
+}
+
+bool UseTestDesktop(const char* name, const char* size) {
+    static HDESK desktop = nullptr;
+    if (!desktop) {
+        RegisterVirtualDesktopSize(name, size);
+        desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        if (!desktop)
+            return false;
+    }
+    return SetThreadDesktop(desktop) != FALSE;
 }
 
 // A Unix path (as CMake writes it) made into one Windows programs understand: Wine shows the
@@ -37,28 +62,12 @@ std::string WindowsPath(std::string path) {
     return path;
 }
 
-Pixels CaptureScreen(const RECT& r) {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-}  // namespace
-
-bool UseTestDesktop() {
-    static HDESK desktop = nullptr;
-    if (!desktop) {
-        RegisterVirtualDesktopSize();
-        desktop = CreateDesktopA(kDesktopName, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-        if (!desktop)
-            return false;
-    }
-    return SetThreadDesktop(desktop) != FALSE;
-}
-
 std::string MarovelExePath() {
-    const char* path = std::getenv("MAROVEL_EXE");
+    return BuiltFilePath("MAROVEL_EXE");
+}
+
+std::string BuiltFilePath(const char* variable) {
+    const char* path = std::getenv(variable);
     return path ? WindowsPath(path) : std::string();
 }
 
@@ -74,10 +83,15 @@ MarovelProcess::~MarovelProcess() {
 }
 
 bool MarovelProcess::Start(const std::string& workingFolder, const std::string& arguments) {
-    std::string commandLine = "\"" + MarovelExePath() + "\"" + arguments;
+    return StartProgram(MarovelExePath(), workingFolder, arguments, kDesktopName);
+}
+
+bool MarovelProcess::StartProgram(const std::string& program, const std::string& workingFolder,
+                                  const std::string& arguments, const char* desktop) {
+    std::string commandLine = "\"" + program + "\"" + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
-    startup.lpDesktop = const_cast<char*>(kDesktopName);
+    startup.lpDesktop = const_cast<char*>(desktop);
     return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           workingFolder.c_str(), &startup, &process_) != FALSE;
 }
@@ -131,6 +145,11 @@ bool MarovelProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
         return false;
     GetExitCodeProcess(process_.hProcess, exitCode);
     return true;
+}
+
+std::vector<HWND> MarovelProcess::VisibleWindowsOfClass(const char* className) const {
+    return FindWindows(
+        {.processId = process_.dwProcessId, .className = className, .visibleOnly = true});
 }
 
 bool MarovelProcess::IsRunning() const {

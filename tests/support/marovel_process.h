@@ -15,9 +15,17 @@
 // Puts the calling thread on the test desktop, making the desktop on first use. Windows,
 // input and screen reads of this thread then all concern that desktop.
 bool UseTestDesktop();
+// The same for a virtual desktop of another name and size ("1024x768"): the screen the
+// programs started on it see. A thread stays on the first desktop it takes.
+bool UseTestDesktop(const char* name, const char* size);
 
 // The Marovel.exe of the build, as a Windows path; empty when MAROVEL_EXE is not set.
 std::string MarovelExePath();
+// A file the build names in an environment variable (MAROVEL_SCR for Marovel.scr), as a
+// Windows path; empty when the variable is not set.
+std::string BuiltFilePath(const char* variable);
+// A Unix path as Windows programs under Wine see it (drive Z:).
+std::string WindowsPath(std::string path);
 
 class MarovelProcess {
   public:
@@ -30,6 +38,9 @@ class MarovelProcess {
     // Starts Marovel.exe on the test desktop with `workingFolder` as its working directory
     // and `arguments` after the program's name on its command line.
     bool Start(const std::string& workingFolder, const std::string& arguments = "");
+    // Starts `program` (a Windows path) the same way, on the desktop named `desktop`.
+    bool StartProgram(const std::string& program, const std::string& workingFolder,
+                      const std::string& arguments, const char* desktop);
 
     // The program's main window ("MY"), visible or not; NULL until it exists.
     HWND MainWindow() const;
@@ -47,6 +58,8 @@ class MarovelProcess {
     // Waits for the process to end; false if it is still running after the timeout.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
     bool IsRunning() const;
+    // The process's visible top-level windows of one class.
+    std::vector<HWND> VisibleWindowsOfClass(const char* className) const;
 
   private:
     PROCESS_INFORMATION process_{};

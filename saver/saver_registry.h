@@ -1,0 +1,11 @@
+// Where the screen saver keeps its settings: HKEY_CURRENT_USER\Software\Marovel\Screen Saver,
+// three REG_DWORD values Kind, Density and Speed. Only Marovel.scr reads or writes them.
+#pragma once
+
+#include "saver/saver_settings.h"
+
+// The stored settings, each value that is missing, of another type or out of range replaced
+// by its default (saver_settings.h).
+SaverSettings LoadSaverSettings();
+// Writes all three values; false when the key cannot be made or a value not written.
+bool StoreSaverSettings(const SaverSettings& settings);

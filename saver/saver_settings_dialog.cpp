@@ -1,0 +1,22 @@
+// The saver's settings: the shared dialog run once over the stored values; see
+// saver_settings_dialog.h.
+#include "saver/saver_settings_dialog.h"
+
+#include "field/animation_settings.h"
+#include "res/resource.h"
+#include "saver/saver_registry.h"
+
+INT_PTR RunSettingsDialog(HINSTANCE instance, HWND owner, SettingsFields* fields) {
+    return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETTINGS), owner, SettingsDlgProc,
+                           reinterpret_cast<LPARAM>(fields));
+}
+
+void ConfigureSaver(HINSTANCE instance, HWND owner) {
+    const SaverSettings stored = LoadSaverSettings();
+    // The dialog keeps the running kind when none is picked: here that is the stored one.
+    g_settings.kind = stored.kind;
+    SettingsFields fields{stored.kind, stored.density, stored.speed};
+    if (RunSettingsDialog(instance, IsWindow(owner) ? owner : nullptr, &fields) == IDOK) {
+        StoreSaverSettings({fields.kind, fields.density, fields.speed});
+    }
+}

@@ -1,0 +1,63 @@
+// The full-screen saver in the test's own process on a 1600 x 1200 virtual desktop: one
+// topmost window over the whole screen with the pointer hidden, the scene stretched over all
+// of it; then GDI objects and committed memory flat over 10,000 frames, each composed and
+// painted as the timer and the paint would.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "saver/saver_window.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/marovel_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
+
+TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
+    ASSERT_TRUE(UseTestDesktop("marovel-saver-1600", "1600x1200"));
+    ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1600);
+    ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1200);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);  // the defaults: ten rectangles, speed 900
+    // A picture to draw, read from the working folder as the saver does from its own.
+    TempFolder folder("marovel-saver-leak");
+    ASSERT_TRUE(WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,
+                           [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 128); }));
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
+
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(instance));
+    const HWND window = CreateFullScreenSaver(instance);
+    ASSERT_NE(window, nullptr);
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, 1600);
+    EXPECT_EQ(r.bottom - r.top, 1200);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof(cursor);
+    GetCursorInfo(&cursor);
+    EXPECT_FALSE(cursor.flags & CURSOR_SHOWING) << "the pointer shows";
+    ASSERT_EQ(g_saver.sceneCount, 1);
+    EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
+
+    // Each step is one timer tick and the paint it asks for; input and the real timer are not
+    // pumped, so nothing ends the saver meanwhile.
+    ExpectFlat({.what = "saver frames at 1600 x 1200",
+                .warmUps = 50,
+                .steps = 10000,
+                .sampleEvery = 1000,
+                .progressEvery = 2000},
+               [&](int) {
+                   SendMessageW(window, WM_TIMER, 1, 0);
+                   UpdateWindow(window);
+               });
+    DestroyWindow(window);
+    SetCurrentDirectoryA(previous);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The stored settings' fallback: each value missing, of another type or out of range falls
+// back on its own default and leaves the others as stored.
+#include "saver/saver_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr StoredValue kMissing{false, false, 0};
+constexpr StoredValue Dword(uint32_t number) {
+    return {true, true, number};
+}
+constexpr StoredValue Signed(int32_t number) {
+    return Dword(static_cast<uint32_t>(number));
+}
+// Present, but a string, a 64-bit number or a DWORD of the wrong length.
+constexpr StoredValue WrongType(uint32_t number) {
+    return {true, false, number};
+}
+
+TEST(SaverSettingsTest, EachValueFallsBackOnItsOwnDefault) {
+    struct Case {
+        const char* what;
+        StoredValue kind, density, speed;
+        SaverSettings expected;
+    };
+    const SaverSettings d = kDefaultSaverSettings;
+    // clang-format off
+    const Case cases[] = {
+        {"nothing stored", kMissing, kMissing, kMissing, d},
+        {"all stored", Dword(3), Dword(500), Signed(100), {ShapeKind::Ellipse, 500, 100}},
+        {"no kind", Dword(0), Dword(10), Dword(900), {ShapeKind::None, 10, 900}},
+        {"lines", Dword(1), kMissing, kMissing, {ShapeKind::Line, 10, 900}},
+        {"kind 4", Dword(4), Dword(20), Dword(800), {ShapeKind::Rectangle, 20, 800}},
+        {"kind -1", Signed(-1), Dword(20), Dword(800), {ShapeKind::Rectangle, 20, 800}},
+        {"kind of wrong type", WrongType(1), Dword(20), Dword(800),
+         {ShapeKind::Rectangle, 20, 800}},
+        {"density 0", Dword(1), Dword(0), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density 1", Dword(1), Dword(1), Dword(800), {ShapeKind::Line, 1, 800}},
+        {"density 1000", Dword(1), Dword(1000), Dword(800), {ShapeKind::Line, 1000, 800}},
+        {"density 1001", Dword(1), Dword(1001), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density negative", Dword(1), Signed(-10), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density all bits", Dword(1), Dword(UINT32_MAX), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density of wrong type", Dword(1), WrongType(50), Dword(800),
+         {ShapeKind::Line, 10, 800}},
+        {"speed 1000", Dword(2), Dword(5), Dword(1000), {ShapeKind::Rectangle, 5, 1000}},
+        {"speed 1001", Dword(2), Dword(5), Dword(1001), {ShapeKind::Rectangle, 5, 900}},
+        {"speed negative", Dword(2), Dword(5), Signed(-500), {ShapeKind::Rectangle, 5, -500}},
+        {"slowest exact speed", Dword(2), Dword(5), Signed(kMinSpeed),
+         {ShapeKind::Rectangle, 5, kMinSpeed}},
+        {"speed past it", Dword(2), Dword(5), Signed(kMinSpeed - 1),
+         {ShapeKind::Rectangle, 5, 900}},
+        {"speed INT32_MIN", Dword(2), Dword(5), Signed(INT32_MIN), {ShapeKind::Rectangle, 5, 900}},
+        {"speed INT32_MAX", Dword(2), Dword(5), Signed(INT32_MAX), {ShapeKind::Rectangle, 5, 900}},
+        {"speed of wrong type", Dword(2), Dword(5), WrongType(100), {ShapeKind::Rectangle, 5, 900}},
+        {"everything wrong", WrongType(1), Dword(0), Signed(INT32_MIN), d},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsFromStored(c.kind, c.density, c.speed), c.expected) << c.what;
+    }
+}
+
+TEST(SaverSettingsTest, StoresNegativeSpeedsAsSigned32BitAndReadsThemBack) {
+    const SaverSettings settings{ShapeKind::Line, 250, -42};
+    const StoredNumbers stored = NumbersToStore(settings);
+    EXPECT_EQ(stored.kind, 1u);
+    EXPECT_EQ(stored.density, 250u);
+    EXPECT_EQ(stored.speed, 0xFFFFFFD6u);
+    EXPECT_EQ(SettingsFromStored(Dword(stored.kind), Dword(stored.density), Dword(stored.speed)),
+              settings);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The saver's preview (/p) in the test's own process: the platform does not draw a child
+// window that one process puts into another's window, so the host here is the test's. The
+// preview fills the host, shows the scene fitted with black beside it, animates, never takes
+// the focus or ends on input, and ends with its host. Also the commands that end at once.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+
+#include "saver/saver_run.h"
+#include "saver/saver_window.h"
+#include "tests/support/pixels.h"
+#include "tests/support/test_window.h"
+#include "tests/support/window_helpers.h"
+
+namespace {
+
+constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
+
+Pixels CaptureWindowDc(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC dc = GetDC(window);
+    Pixels pixels = ReadPixels(dc, 0, 0, client.right, client.bottom);
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+int NonBlack(const Pixels& p, int x0, int x1) {
+    int count = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            count += p.at(x, y) != RGB(0, 0, 0);
+        }
+    }
+    return count;
+}
+
+bool QuitPosted() {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+// The host is 400 x 240: the scene takes 320 x 240 in the middle, 40 black columns each side.
+TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);  // the defaults: ten rectangles, speed 900
+    std::optional<TestWindow> host(std::in_place, 400, 240, true);
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(instance));
+    const HWND preview = CreatePreviewSaver(instance, host->get());
+    ASSERT_NE(preview, nullptr);
+
+    EXPECT_EQ(GetParent(preview), host->get());
+    EXPECT_TRUE(GetWindowLongPtrW(preview, GWL_STYLE) & WS_CHILD);
+    RECT hostClient{}, previewRect{};
+    GetClientRect(host->get(), &hostClient);
+    GetWindowRect(preview, &previewRect);
+    MapWindowPoints(HWND_DESKTOP, host->get(), reinterpret_cast<POINT*>(&previewRect), 2);
+    EXPECT_TRUE(EqualRect(&hostClient, &previewRect)) << "the preview does not fill the host";
+    ASSERT_EQ(g_saver.sceneCount, 1);
+    EXPECT_EQ(g_saver.scenes[0], (Rect{40, 0, 360, 240}));
+
+    // Frames come: the scene shows shapes, black beside it, and the shapes move.
+    Pixels first;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            first = CaptureWindowDc(preview);
+            return NonBlack(first, 0, 40) == 0 && NonBlack(first, 360, 400) == 0 &&
+                   NonBlack(first, 40, 360) > 0;
+        },
+        5000))
+        << "no frame with shapes in the scene and black bars beside it; non-black pixels: "
+        << NonBlack(first, 0, 40) << " left, " << NonBlack(first, 40, 360) << " in the scene, "
+        << NonBlack(first, 360, 400) << " right";
+    Pixels later;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            later = CaptureWindowDc(preview);
+            return later != first;
+        },
+        5000))
+        << "the preview does not animate";
+
+    // Clicks and keys reach the host's program, not the saver: it keeps the focus where it
+    // is and goes on.
+    EXPECT_EQ(SendMessageW(preview, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(host->get()),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE);
+    SendMessageW(preview, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+    SendMessageW(preview, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(IsWindow(preview));
+    EXPECT_NE(GetFocus(), preview);
+
+    // The host goes: the preview goes with it and its message loop is told to end.
+    DestroyWindow(host->get());
+    EXPECT_FALSE(IsWindow(preview));
+    EXPECT_TRUE(QuitPosted());
+    host.reset();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(SaverPreviewTest, MakesNothingForAHandleThatIsNoWindow) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(instance));
+    EXPECT_EQ(CreatePreviewSaver(instance, reinterpret_cast<HWND>(uintptr_t{0x7654321})), nullptr);
+    EXPECT_EQ(CreatePreviewSaver(instance, nullptr), nullptr);
+    EXPECT_EQ(RunSaver(instance, {SaverMode::Preview, 0}), 0);
+    EXPECT_EQ(RunSaver(instance, {SaverMode::Preview, 0x7654321}), 0);
+    EXPECT_EQ(RunSaver(instance, {SaverMode::Close, 0}), 0);
+    EXPECT_FALSE(QuitPosted());
+}
+
+}  // namespace
