@@ -1,5 +1,5 @@
-// The saver's settings: the shared dialog run once over the stored values; see
-// saver_settings_dialog.h.
+// The saver's settings: the shared dialog run once over the stored values (through the W
+// call, so its texts stay Unicode on any code page); see saver_settings_dialog.h.
 #include "saver/saver_settings_dialog.h"
 
 #include "field/animation_settings.h"
@@ -7,7 +7,7 @@
 #include "saver/saver_registry.h"
 
 INT_PTR RunSettingsDialog(HINSTANCE instance, HWND owner, SettingsFields* fields) {
-    return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETTINGS), owner, SettingsDlgProc,
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDlgProc,
                            reinterpret_cast<LPARAM>(fields));
 }
 
