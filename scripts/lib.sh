@@ -168,14 +168,15 @@ display_usable() {
 }
 
 # wine_env_use DIR: the environment every Wine program here runs in, exported once: the
-# prefix, quiet Wine, the display, and code page 932 so the Japanese texts resolve.
+# prefix, quiet Wine, the display, and code page 932 so the Japanese texts resolve
+# (MAROVEL_WINE_LANG names another locale, for a test that runs under another code page).
 wine_env_use() {
     export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [ -f "$1/display" ]; then
         DISPLAY=$(cat "$1/display")
         export DISPLAY
     fi
-    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    export LANG=${MAROVEL_WINE_LANG:-ja_JP.UTF-8} LC_ALL=${MAROVEL_WINE_LANG:-ja_JP.UTF-8}
 }
 
 start_xvfb() {
