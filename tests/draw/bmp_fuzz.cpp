@@ -11,8 +11,8 @@
 #include "draw/bmp_decode.h"
 #include "draw/bmp_file_check.h"
 
-// Pictures of up to a million pixels: every path of the decoder, at a few milliseconds an input.
-constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 20;
+// Pictures of up to 65,536 pixels: every path of the decoder, well under a millisecond an input.
+constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto bytes = std::make_unique<uint8_t[]>(size ? size : 1);

@@ -271,9 +271,10 @@ TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramTruncatesRewritesRenamesOver
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> cycles{0};
     // Each state is held for a pause from a short cycle, 0 to 15 ms, so that a reader meets
-    // every state at every point of its own work: a load takes tens of milliseconds.
+    // every state at every point of its own work: a load takes tens of milliseconds. Now and
+    // then a state is held for 150 ms, long enough to settle, so the picture is shown too.
     std::thread writer([&] {
-        const DWORD pauses[] = {0, 1, 3, 7, 15, 2, 10, 5};
+        const DWORD pauses[] = {0, 1, 3, 7, 15, 2, 10, 5, 150};
         size_t step = 0;
         auto pause = [&] { Sleep(pauses[step++ % (sizeof(pauses) / sizeof(pauses[0]))]); };
         while (!stop) {
