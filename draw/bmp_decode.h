@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+// The largest picture file that is read: 128 MiB holds a 7680 x 4320 picture at 24 bits (95
+// MiB) and a 5792 x 5792 one at 32 bits.
+constexpr uint64_t kBmpMaxFileBytes = uint64_t{128} << 20;
+
 // The most pixels a picture may have to be decoded: 8192 x 8192 (256 MiB of pixels at four
 // bytes each). A 7680 x 4320 picture has 33 million.
 constexpr uint64_t kBmpMaxPixels = uint64_t{1} << 26;

@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
-// The largest picture file that is read: 128 MiB holds a 7680 x 4320 picture at 24 bits (95
-// MiB) and a 5792 x 5792 one at 32 bits. A larger file is not read at all and is treated
-// like one that is not a picture. The bytes of a file up to 16 MiB stay allocated for the
-// next read; a larger file's are given back after its load.
-constexpr uint64_t kPictureFileMaxBytes = uint64_t{128} << 20;
+#include "draw/bmp_decode.h"
+
+// The largest picture file that is read (draw/bmp_decode.h). A larger file is not read at all
+// and is treated like one that is not a picture. The bytes of a file up to 16 MiB stay
+// allocated for the next read; a larger file's are given back after its load.
+constexpr uint64_t kPictureFileMaxBytes = kBmpMaxFileBytes;
 
 // How long a file must have been left alone before its bytes count: a last-write time
 // younger than this is waited out (at most this long, once per load) before the file is read.
