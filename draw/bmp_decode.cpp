@@ -124,18 +124,20 @@ void ReadColours(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
     }
 }
 
-// A run-length stream, rows from the bottom. Pixels the stream never sets keep index 0;
+// A run-length stream, rows from the bottom (from the top with a negative height, as
+// ImageMagick reads such a file). Pixels the stream never sets keep index 0;
 // runs past the end of a row or of the picture are cut there; the stream ends at its stated
 // size, at its end-of-bitmap code or after the last row, whichever comes first.
 void ReadRunLengths(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
     const bool four = l.compression == bmp::kRle4;
     const uint8_t* at = bytes + l.pixelStart;
     const uint8_t* end = at + l.imageSize;
-    uint64_t x = 0, y = 0;  // y counts rows from the bottom
+    uint64_t x = 0, y = 0;  // y counts rows in the order they are stored
+    const bool topDown = l.height < 0;
     auto put = [&](uint32_t index) {
         if (x < d->width && y < d->height) {
-            d->indices[static_cast<size_t>(d->height - 1 - y) * d->stride + x] =
-                static_cast<uint8_t>(index);
+            const uint64_t row = topDown ? y : d->height - 1 - y;
+            d->indices[static_cast<size_t>(row) * d->stride + x] = static_cast<uint8_t>(index);
         }
         ++x;
     };
@@ -172,19 +174,20 @@ void ReadRunLengths(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
     }
 }
 
-// Which depths and compressions go together; run-length pictures are stored from the bottom.
+// Which depths and compressions go together. Bit fields at 24 bits are read as the plain
+// 24-bit layout, as ImageMagick reads them.
 bool Decodable(const BmpLayout& l) {
     switch (l.compression) {
         case bmp::kRgb:
             return true;
         case bmp::kRle8:
-            return l.bits == 8 && l.height > 0;
+            return l.bits == 8;
         case bmp::kRle4:
-            return l.bits == 4 && l.height > 0;
+            return l.bits == 4;
         case bmp::kBitFields:
         case bmp::kAlphaBitFields:
             // The masks follow a 40-byte header or lie within one of 52 bytes or more.
-            return (l.bits == 16 || l.bits == 32) &&
+            return (l.bits == 16 || l.bits == 24 || l.bits == 32) &&
                    (l.infoSize == kBmpInfoHeaderSize || l.infoSize >= kBmpInfoHeaderSize + 12);
         default:
             return false;

@@ -220,11 +220,13 @@ TEST(BmpDecodeTest, AnNBitFieldIsWidenedSoThatFullScaleIs255) {
 }
 
 // Complete files with no picture to decode: no pixel, an unknown compression, or a
-// compression at a depth or row order it does not go with. Every other complete file of the
-// corpus decodes (the completeness check's own test gives the verdicts on completeness).
+// compression at a depth it does not go with. Every other complete file of the corpus
+// decodes (the completeness check's own test gives the verdicts on completeness).
 const std::set<std::string> kCompleteButNotDecoded = {
-    "zero_width",         "zero_height",   "compression_unknown",
-    "bitfields_depth_24", "rle8_top_down", "rle4_with_depth_8",
+    "zero_width",
+    "zero_height",
+    "compression_unknown",
+    "rle4_with_depth_8",
 };
 
 TEST(BmpDecodeTest, EveryCorpusFileGetsTheVerdictItsBytesCallForAndNoFileCutShortDecodes) {
