@@ -19,8 +19,11 @@ namespace {
 
 constexpr UINT_PTR kAnimationTimer = 1;
 
+// The dialogs are made through the W call so that their Japanese texts go from the template to
+// the screen as UTF-16, whatever the process's ANSI code page; through the A call they would
+// pass through it and show as "?" outside code page 932.
 void RunSettingsDialog(HWND window) {
-    DialogBoxParamA(g_hInst, MAKEINTRESOURCEA(IDD_SETTINGS), window, SettingsDlgProc, 0);
+    DialogBoxParamW(g_hInst, MAKEINTRESOURCEW(IDD_SETTINGS), window, SettingsDlgProc, 0);
 }
 
 void StartAnimationTimer(HWND window) {
@@ -60,7 +63,7 @@ void ReopenSettings(HWND window) {
 
 // The animation timer keeps running behind the About box.
 void ShowAbout(HWND window) {
-    DialogBoxParamA(g_hInst, MAKEINTRESOURCEA(IDD_ABOUT), window, AboutDlgProc, 0);
+    DialogBoxParamW(g_hInst, MAKEINTRESOURCEW(IDD_ABOUT), window, AboutDlgProc, 0);
 }
 
 // Told apart by the low 16 bits alone, so an accelerator acts exactly like its menu item.

@@ -31,9 +31,9 @@
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/reference_frame.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/two_load_blend.h"
-#include "tests/support/unculled_frame.h"
 
 namespace {
 
@@ -258,10 +258,11 @@ FrameRow MeasureFrames(HWND window, HDC picture, ShapeKind kind, int density) {
     return {kind, density, Summarize(samples[0]), Summarize(samples[1]), Summarize(samples[2])};
 }
 
-// The frame as first designed, for comparison with the culled one.
+// A tick that draws the reference frame (every shape, nothing culled), for comparison with
+// the culled one.
 void UnculledFrame(HWND window, ShapeKind kind, int density) {
     g_shapeField.Update(density);
-    DrawEverything(window, kind, ShapesInUse(density));
+    DrawReferenceFrame(window, kind, ShapesInUse(density));
     g_mainSurface.Invalidate(window);
 }
 

@@ -14,41 +14,44 @@ namespace {
 const char kTextFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 static_assert(sizeof(kTextFace) == 14, "13 bytes of the face name and the terminating zero");
 
-// The pen of the surface's stored style; null when GDI is out of handles.
-HPEN StylePen(const DrawSurface& s) {
-    return CreatePen(PS_SOLID, s.penWidth, SurfaceColour(s.penRed, s.penGreen, s.penBlue));
+// Runs `draw` on the surface's DC with the pen of its stored style selected, and the brush
+// too when `withBrush`; nothing when there is no DC or GDI is out of handles.
+template <typename Draw>
+void WithStyle(const DrawSurface& s, bool withBrush, Draw draw) {
+    if (!s.memoryDc) {
+        return;
+    }
+    GdiObject<HPEN> pen(
+        CreatePen(PS_SOLID, s.penWidth, SurfaceColour(s.penRed, s.penGreen, s.penBlue)));
+    GdiObject<HBRUSH> brush(
+        withBrush ? CreateSolidBrush(SurfaceColour(s.brushRed, s.brushGreen, s.brushBlue))
+                  : nullptr);
+    if (!pen || (withBrush && !brush)) {
+        return;
+    }
+    SelectGuard penSelected(s.memoryDc, pen.get());
+    SelectGuard brushSelected(s.memoryDc, brush.get());
+    draw(s.memoryDc);
 }
+
+constexpr bool kPenOnly = false;
+constexpr bool kPenAndBrush = true;
 
 // Rectangle or Ellipse: the outline in the pen, the inside in the brush.
 using FilledShape = BOOL(WINAPI*)(HDC, int, int, int, int);
 
 void DrawFilled(const DrawSurface& s, Rect rect, FilledShape shape) {
-    if (!s.memoryDc) {
-        return;
-    }
-    GdiObject<HPEN> pen(StylePen(s));
-    GdiObject<HBRUSH> brush(CreateSolidBrush(SurfaceColour(s.brushRed, s.brushGreen, s.brushBlue)));
-    if (!pen || !brush) {
-        return;
-    }
-    SelectGuard penSelected(s.memoryDc, pen.get());
-    SelectGuard brushSelected(s.memoryDc, brush.get());
-    shape(s.memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+    WithStyle(s, kPenAndBrush,
+              [&](HDC dc) { shape(dc, rect.left, rect.top, rect.right, rect.bottom); });
 }
 
 }  // namespace
 
 void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (!memoryDc) {
-        return;
-    }
-    GdiObject<HPEN> pen(StylePen(*this));
-    if (!pen) {
-        return;
-    }
-    SelectGuard penSelected(memoryDc, pen.get());
-    MoveToEx(memoryDc, x1, y1, nullptr);
-    LineTo(memoryDc, x2, y2);
+    WithStyle(*this, kPenOnly, [&](HDC dc) {
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+    });
 }
 
 void DrawSurface::DrawRect(Rect rect) {
@@ -76,27 +79,21 @@ void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {
 }
 
 void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
-    if (!memoryDc) {
-        return;
-    }
-    GdiObject<HPEN> pen(StylePen(*this));
-    if (!pen) {
-        return;
-    }
-    SelectGuard penSelected(memoryDc, pen.get());
-    // Walk in 64 bits so a line near the end of the 32-bit range cannot overflow the walk.
-    if (const int32_t rowStep = GridStep(rect.top, rect.bottom, rows); rowStep > 0) {
-        for (int64_t y = rect.top; y <= rect.bottom; y += rowStep) {
-            MoveToEx(memoryDc, rect.left, static_cast<int>(y), nullptr);
-            LineTo(memoryDc, rect.right, static_cast<int>(y));
+    WithStyle(*this, kPenOnly, [&](HDC dc) {
+        // Walk in 64 bits so a line near the end of the 32-bit range cannot overflow the walk.
+        if (const int32_t rowStep = GridStep(rect.top, rect.bottom, rows); rowStep > 0) {
+            for (int64_t y = rect.top; y <= rect.bottom; y += rowStep) {
+                MoveToEx(dc, rect.left, static_cast<int>(y), nullptr);
+                LineTo(dc, rect.right, static_cast<int>(y));
+            }
         }
-    }
-    if (const int32_t columnStep = GridStep(rect.left, rect.right, columns); columnStep > 0) {
-        for (int64_t x = rect.left; x <= rect.right; x += columnStep) {
-            MoveToEx(memoryDc, static_cast<int>(x), rect.top, nullptr);
-            LineTo(memoryDc, static_cast<int>(x), rect.bottom);
+        if (const int32_t columnStep = GridStep(rect.left, rect.right, columns); columnStep > 0) {
+            for (int64_t x = rect.left; x <= rect.right; x += columnStep) {
+                MoveToEx(dc, static_cast<int>(x), rect.top, nullptr);
+                LineTo(dc, static_cast<int>(x), rect.bottom);
+            }
         }
-    }
+    });
 }
 
 // The pictures come from the process's picture cache, which loads a file again only when it

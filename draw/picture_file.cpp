@@ -18,7 +18,7 @@
 
 namespace {
 
-std::atomic<uint64_t> g_reads{0};
+std::atomic<uint64_t> fileReads{0};
 
 uint64_t Join(DWORD high, DWORD low) {
     return (static_cast<uint64_t>(high) << 32) | low;
@@ -76,7 +76,7 @@ bool Settled(const wchar_t* path, const PictureStamp& stamp) {
 // The bytes of the last file read, kept for the next read while they are no larger than
 // kKeptBufferBytes: under Wine here, committing and first touching 2.3 MB of fresh memory
 // takes 13 ms, reading the file into pages already touched 0.1 ms.
-std::vector<uint8_t> g_pictureBytes;
+std::vector<uint8_t> pictureBytes;
 constexpr size_t kKeptBufferBytes = size_t{16} << 20;
 
 // The whole file as it is in the state `stamp`, or Changing or Unreadable.
@@ -91,7 +91,7 @@ PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
     if (file == INVALID_HANDLE_VALUE) {
         return PictureLoad::Unreadable;
     }
-    ++g_reads;
+    ++fileReads;
     PictureStamp before, after;
     PictureLoad result = PictureLoad::Changing;
     if (HandleStamp(file, &before) && before == stamp) {
@@ -178,7 +178,7 @@ PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int3
     if (!path || stamp.size > kPictureFileMaxBytes || width <= 0 || height <= 0) {
         return PictureLoad::NotPicture;
     }
-    std::vector<uint8_t>& bytes = g_pictureBytes;
+    std::vector<uint8_t>& bytes = pictureBytes;
     PictureLoad result = ReadStable(path, stamp, &bytes);
     if (result == PictureLoad::Loaded) {
         DecodedBmp decoded;
@@ -195,5 +195,5 @@ PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int3
 }
 
 uint64_t PictureFileReads() {
-    return g_reads.load();
+    return fileReads.load();
 }

@@ -1,7 +1,7 @@
 // What a frame must draw to give the same pixels as drawing everything: the shapes that can
-// touch the buffer, whether a later shape covers the clear and the background, and the areas
-// a partial frame redraws. Pure geometry on the field's tables, so it is tested natively; every
-// test errs towards drawing (docs/frame.md).
+// touch the buffer and whether a later shape covers the clear and the background (the areas a
+// partial frame redraws are in field/frame_areas.h). Pure geometry on the field's tables, so
+// it is tested natively; every test errs towards drawing (docs/frame.md).
 #pragma once
 
 #include <cstdint>
@@ -51,16 +51,3 @@ struct FramePlan {
 // shape that cannot touch the buffer.
 void PlanFrame(const ShapeField& field, ShapeKind kind, int count, int32_t width, int32_t height,
                FramePlan& plan);
-
-// Partial frames: the shape's extent cut to a buffer of `width` x `height`, empty when the
-// shape cannot touch it.
-Rect VisibleExtent(ShapeKind kind, Rect bounds, int32_t penWidth, int32_t width, int32_t height);
-
-// Whether the shape may draw a pixel inside any of `areas`.
-bool ShapeTouchesAny(ShapeKind kind, Rect bounds, int32_t penWidth, const Rect* areas, int count);
-
-// The areas a frame must draw again when each of `count` shapes moves from `before[i]` to
-// `after[i]` (visible extents): per shape the box holding both, even when they are equal, as
-// a shape cut by the buffer's edge may change inside an unchanged extent. Writes at most `count`
-// areas to `areas`, returns how many, and sets `pixels` to the sum of their sizes.
-int ChangedAreas(const Rect* before, const Rect* after, int count, Rect* areas, int64_t* pixels);

@@ -8,6 +8,7 @@
 #include "draw/draw_surface.h"
 #include "draw/picture_cache.h"
 #include "field/animation_settings.h"
+#include "field/frame_areas.h"
 #include "field/frame_plan.h"
 #include "field/shape_field.h"
 
@@ -35,10 +36,10 @@ struct LastFrame {
 };
 
 // Kept here rather than on the stack: the plan and the tables of a frame.
-FramePlan g_framePlan;
-LastFrame g_lastFrame;
-Rect g_extents[kMaxShapes];
-Rect g_changed[kMaxShapes];
+FramePlan framePlan;
+LastFrame lastFrame;
+Rect shapeExtents[kMaxShapes];
+Rect changedAreas[kMaxShapes];
 
 // Rectangles and ellipses are filled and outlined in the shape's colour, the outline one
 // pixel wide whatever the shape's pen width.
@@ -89,8 +90,8 @@ bool DrawAreas(HWND window, ShapeKind kind, uint64_t picture, const Rect* areas,
         return false;
     }
     const ShapeField& f = g_shapeField;
-    for (int n = 0; n < g_framePlan.count; ++n) {
-        const int i = g_framePlan.shapes[n];
+    for (int n = 0; n < framePlan.count; ++n) {
+        const int i = framePlan.shapes[n];
         if (ShapeTouchesAny(kind, f.bounds[i], f.penWidth[i], areas, count)) {
             DrawShape(kind, i);
         }
@@ -101,11 +102,11 @@ bool DrawAreas(HWND window, ShapeKind kind, uint64_t picture, const Rect* areas,
 
 // The whole frame as planned.
 void DrawPlan(HWND window, ShapeKind kind) {
-    if (g_framePlan.background) {
+    if (framePlan.background) {
         DrawBackground(window);
     }
-    for (int n = 0; n < g_framePlan.count; ++n) {
-        DrawShape(kind, g_framePlan.shapes[n]);
+    for (int n = 0; n < framePlan.count; ++n) {
+        DrawShape(kind, framePlan.shapes[n]);
     }
 }
 
@@ -113,17 +114,17 @@ void DrawPlan(HWND window, ShapeKind kind) {
 void MeasureShapes(ShapeKind kind, int count) {
     const ShapeField& f = g_shapeField;
     for (int i = 0; i < count; ++i) {
-        g_extents[i] = VisibleExtent(kind, f.bounds[i], f.penWidth[i], g_mainSurface.width,
-                                     g_mainSurface.height);
+        shapeExtents[i] = VisibleExtent(kind, f.bounds[i], f.penWidth[i], g_mainSurface.width,
+                                        g_mainSurface.height);
     }
 }
 
 // Only a buffer that holds the last frame, of the same shapes over the same picture, can be
 // patched; and not when a shape covers the background, as the plan then leaves it out.
 bool CanPatchLastFrame(ShapeKind kind, int count) {
-    const LastFrame& last = g_lastFrame;
+    const LastFrame& last = lastFrame;
     return MayDrawPartially(kind) && last.valid && last.buffer == g_mainSurface.buffersMade &&
-           last.kind == kind && last.count == count && g_framePlan.background;
+           last.kind == kind && last.count == count && framePlan.background;
 }
 
 // Redraws and repaints only the areas under the shapes' old and new places, when the last
@@ -134,31 +135,31 @@ bool DrawChanges(HWND window, ShapeKind kind, int count) {
         return false;
     }
     int64_t pixels = 0;
-    const int areas = ChangedAreas(g_lastFrame.extents, g_extents, count, g_changed, &pixels);
+    const int areas = ChangedAreas(lastFrame.extents, shapeExtents, count, changedAreas, &pixels);
     const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
     if (pixels > bufferPixels / kPartialShareDivisor ||
-        !DrawAreas(window, kind, g_lastFrame.picture, g_changed, areas)) {
+        !DrawAreas(window, kind, lastFrame.picture, changedAreas, areas)) {
         return false;
     }
-    g_mainSurface.InvalidateAreas(window, g_changed, areas);
+    g_mainSurface.InvalidateAreas(window, changedAreas, areas);
     return true;
 }
 
 void RememberFrame(ShapeKind kind, int count) {
-    LastFrame& last = g_lastFrame;
+    LastFrame& last = lastFrame;
     last.valid = g_mainSurface.memoryDc != nullptr;
     last.buffer = g_mainSurface.buffersMade;
     // The picture this frame's background step drew; none when a covering shape left it out.
-    last.picture = g_framePlan.background ? g_pictureCache.LastGeneration() : 0;
+    last.picture = framePlan.background ? g_pictureCache.LastGeneration() : 0;
     last.kind = kind;
     last.count = count;
-    std::copy(g_extents, g_extents + count, last.extents);
+    std::copy(shapeExtents, shapeExtents + count, last.extents);
 }
 
 }  // namespace
 
 void ComposeFrame(HWND window, ShapeKind kind, int count) {
-    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
+    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
     DrawPlan(window, kind);
 }
 
@@ -171,7 +172,7 @@ void FrameTick(HWND window) {
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
     MeasureShapes(kind, count);
-    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, g_framePlan);
+    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
     if (scatter || !DrawChanges(window, kind, count)) {
         DrawPlan(window, kind);
         g_mainSurface.Invalidate(window);

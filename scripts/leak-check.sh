@@ -25,9 +25,7 @@ ticks=1000000
 do_build=1
 while [ $# -gt 0 ]; do
     case $1 in
-    --frames) frames=$2; shift 2 ;;
-    --openings) openings=$2; shift 2 ;;
-    --ticks) ticks=$2; shift 2 ;;
+    --frames | --openings | --ticks) option_value "${1#--}" 1.. "$@"; shift 2 ;;
     --no-build) do_build=0; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown argument '$1'" ;;

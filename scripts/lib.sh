@@ -1,9 +1,11 @@
 # shellcheck shell=bash
 # The shell library of the scripts here, sourced by each of them and never run itself:
-#   - messages and usage text (say, fail, usage_is <<'EOF' ... EOF, usage, usage_error);
+#   - messages, usage text and option values (say, fail, usage_is <<'EOF' ... EOF, usage,
+#     usage_error, option_value);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
 #     build_half);
-#   - the Wine environment: prefix with fonts, display, window-manager setting, exports and
+#   - the Wine environment: prefix with fonts and their replacements, display, locale
+#     (MAROVEL_WINE_LANG, Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
@@ -34,6 +36,31 @@ usage_error() {
     exit 2
 }
 
+# option_value VAR RANGE OPTION [VALUE...]: stores the value that follows an option in VAR,
+# called with the caller's arguments from the option on (`--n) option_value n 1..9 "$@";
+# shift 2 ;;`). RANGE says what the value may be: '' any text but an empty one, 'int' any
+# whole number, 'MIN..' or 'MIN..MAX' a whole number within those bounds. Anything else is a
+# usage error naming the option, the value and what it takes.
+option_value() {
+    local var=$1 range=$2 option=$3
+    [ $# -ge 4 ] && [ -n "$4" ] || usage_error "$option needs a value"
+    local value=$4
+    if [ -n "$range" ]; then
+        local min='' max='' takes='a whole number'
+        if [ "$range" != int ]; then
+            min=${range%..*} max=${range#*..}
+            takes="a whole number of $min or more"
+            [ -z "$max" ] || takes="a whole number from $min to $max"
+        fi
+        # At most 18 digits, so the shell's arithmetic cannot wrap; leading zeros are decimal.
+        [[ $value =~ ^(-?)0*([0-9]{1,18})$ ]] || usage_error "$option takes $takes, not '$value'"
+        value=$((${BASH_REMATCH[1]}10#${BASH_REMATCH[2]}))
+        { [ -z "$min" ] || [ "$value" -ge "$min" ]; } && { [ -z "$max" ] || [ "$value" -le "$max" ]; } ||
+            usage_error "$option takes $takes, not '$4'"
+    fi
+    printf -v "$var" '%s' "$value"
+}
+
 # Commands registered with on_exit run when the script exits, for any reason; the last
 # registered runs first.
 exit_steps=()
@@ -56,8 +83,8 @@ marovel_packages=(
     cmake make g++ googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xdotool x11-utils imagemagick zip
-    fonts-ipafont-gothic locales
+    xvfb xdotool x11-utils imagemagick ffmpeg zip
+    fonts-ipafont-gothic fonts-horai-umefont locales
     clang libclang-rt-14-dev clang-format
 )
 
@@ -169,7 +196,7 @@ display_usable() {
 
 # wine_env_use DIR: the environment every Wine program here runs in, exported once: the
 # prefix, quiet Wine, the display, and code page 932 so the Japanese texts resolve
-# (MAROVEL_WINE_LANG names another locale, for a test that runs under another code page).
+# (MAROVEL_WINE_LANG names another locale, e.g. C.UTF-8 for the Western code page 1252).
 wine_env_use() {
     export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [ -f "$1/display" ]; then
@@ -203,17 +230,34 @@ start_xvfb() {
 
 wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
 
-# The fonts the program and Wine's own frames need. The program names Japanese system
-# fonts: they map to the IPA fonts. Wine draws caption buttons with Marlett, which Debian
-# ships in fonts-wine but which this Wine finds only in the prefix's Fonts folder; without it
-# the buttons show as the letters "0 1 r". Checked at every start, so an older prefix gets
-# it too.
+# The faces the program names, each mapped to the installed face with the closest metrics,
+# so that the dialogs' texts fit their controls as laid out. Ume P Gothic
+# (fonts-horai-umefont) has the proportional gothic's widths: "密度(1～1000)" takes 74 of
+# its 75 pixels at 9 points, where IPA P Gothic needs 83 and wraps "1000)" out of sight. The
+# monospaced faces keep IPA Gothic, whose widths are the same as any full/half-width gothic.
+# Wine gives "System" (the About box) IPA P Gothic by itself; its texts fit. Raise the
+# version when the list changes: a prefix made earlier takes the new list at its next start.
+font_replacements_version=2
+font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
+    "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic")
+
+# The fonts the program and Wine's own frames need: the replacements above, and Marlett,
+# with which Wine draws caption buttons; Debian ships it in fonts-wine but this Wine finds it
+# only in the prefix's Fonts folder (without it the buttons show as the letters "0 1 r").
+# Checked at every start, so an older prefix gets them too.
 wine_prefix_fonts() {
     local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
     if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
         mkdir -p "$fonts"
         cp "$marlett" "$fonts/"
     fi
+    local marker=$WINEPREFIX/.marovel-fonts face
+    [ "$(cat "$marker" 2>/dev/null)" = "$font_replacements_version" ] && return 0
+    for face in "${font_replacements[@]}"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%:*}" /t REG_SZ \
+            /d "${face#*:}" /f </dev/null >>"$WINEPREFIX/../logs/wineboot.log" 2>&1 || return 1
+    done
+    echo "$font_replacements_version" >"$marker"
 }
 
 make_prefix() {
@@ -221,16 +265,11 @@ make_prefix() {
     if ! wine_prefix_ready "$dir"; then
         rm -rf "$WINEPREFIX"
         DISPLAY='' wineboot -i </dev/null >"$dir/logs/wineboot.log" 2>&1
-        local key='HKCU\Software\Wine\Fonts\Replacements' face
-        for face in "ＭＳ ゴシック:IPAGothic" "ＭＳ Ｐゴシック:IPAPGothic" \
-            "MS Gothic:IPAGothic" "MS PGothic:IPAPGothic" "MS UI Gothic:IPAPGothic"; do
-            wine reg add "$key" /v "${face%%:*}" /t REG_SZ /d "${face#*:}" /f \
-                </dev/null >>"$dir/logs/wineboot.log" 2>&1
-        done
         # A crash ends the process (exit code 5) instead of opening Wine's crash dialog, which
         # keeps it alive until someone dismisses it.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
             </dev/null >>"$dir/logs/wineboot.log" 2>&1
+        wine_prefix_fonts
         wineserver -w
         touch "$WINEPREFIX/.marovel-ready"
     fi
@@ -241,6 +280,8 @@ make_prefix() {
 wine_prefix_prepare() {
     mkdir -p "$1/logs"
     (
+        # Made under the Japanese locale whatever the caller's, so the prefix is always the same.
+        unset MAROVEL_WINE_LANG
         wine_env_use "$1"
         make_prefix "$1"
     )

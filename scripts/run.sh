@@ -7,29 +7,35 @@ set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-usage_is <<'EOF'
+# The help names the real folders, so the here-document is not quoted.
+usage_is <<EOF
 usage: scripts/run.sh [options]
 
 On a display, starts Marovel for you to use. Without a usable display (or with --record) it
 runs on a virtual display instead: it fills the settings dialog from the keyboard, records
-the window as an animated GIF and a PNG of the last frame, leaves through File -> exit and
-prints where the files are and the program's exit code.
+the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
+through File -> exit and prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (about two minutes)
-and meanwhile prepares a Wine prefix; later starts take a few seconds.
+The first start installs missing packages (as root), builds Marovel.exe (a minute or two)
+and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
+Wine's processes from the last start are still running (ten minutes; scripts/wine-env.sh
+stop $build/run-env ends them), about 7 s after that.
 
   --dir PATH       working folder, with your own PATH/b.bmp
-                   (default: the build's folder, with the default evening picture)
+                   (default: $build/win/app, with the default evening picture)
   --record         record even when a display is usable
 
-Recording:
+Settings, typed into the dialog, which then starts the animation at once (on a desktop,
+without any of these three, the dialog waits for you):
   --kind KIND      rect, line, ellipse or none                    (default: rect)
-  --density N      whole number typed as the density, 1 to 1000  (default: 10)
-  --speed N        whole number typed as the speed; the timer runs every 1000 - N ms
-                                                                  (default: 900)
+  --density N      how many shapes, 1 to 1000                     (default: 10)
+  --speed N        0 to 1000; the timer runs every 1000 - N ms    (default: 900)
+A value outside these ranges is refused.
+
+Recording:
   --seconds N      how long to record, 1 or more                  (default: 4)
-  --scale PERCENT  size of the GIF, 1 to 100                      (default: 100, full size)
-  --out DIR        where the GIF and the PNG go       (default: $MAROVEL_BUILD_DIR/run-output)
+  --scale PERCENT  size of the GIF and MP4, 1 to 100              (default: 100, full size)
+  --out DIR        where the files go        (default: $build/run-output)
   -h, --help       this text
 EOF
 
@@ -41,15 +47,16 @@ speed=900
 seconds=4
 scale=100
 out=$build/run-output
-# value OPTION VALUE: the value an option needs, or a message naming the option.
-value() { [ $# -ge 2 ] && [ -n "$2" ] || usage_error "$1 needs a value"; }
+# Whether the settings come from the options rather than from the person at the dialog.
+fill=
 while [ $# -gt 0 ]; do
     case $1 in
-    --dir | --kind | --density | --speed | --seconds | --scale | --out)
-        value "$@"
-        printf -v "${1#--}" '%s' "$2"
-        shift 2
-        ;;
+    --dir | --out) option_value "${1#--}" '' "$@"; shift 2 ;;
+    --kind) option_value kind '' "$@"; fill=1; shift 2 ;;
+    --density) option_value density 1..1000 "$@"; fill=1; shift 2 ;;
+    --speed) option_value speed 0..1000 "$@"; fill=1; shift 2 ;;
+    --seconds) option_value seconds 1.. "$@"; shift 2 ;;
+    --scale) option_value scale 1..100 "$@"; shift 2 ;;
     --record | --headless) record=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
@@ -62,15 +69,10 @@ none) kind_presses=0 ;;
 line) kind_presses=1 ;;
 rect) kind_presses=2 ;;
 ellipse) kind_presses=3 ;;
-*) fail "--kind takes rect, line, ellipse or none, not '$kind'" ;;
+*) usage_error "--kind takes rect, line, ellipse or none, not '$kind'" ;;
 esac
-[[ $density =~ ^-?[0-9]+$ ]] || fail "--density takes a whole number (1 to 1000 as the dialog says), not '$density'"
-[[ $speed =~ ^-?[0-9]+$ ]] || fail "--speed takes a whole number (0 to 1000: the timer runs every 1000 - N ms), not '$speed'"
-[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || fail "--seconds takes a whole number of 1 or more, not '$seconds'"
-[[ $scale =~ ^[0-9]+$ ]] && [ "$scale" -ge 1 ] && [ "$scale" -le 100 ] ||
-    fail "--scale takes a percentage from 1 to 100, not '$scale'"
 if [ -n "$dir" ]; then
-    [ -d "$dir" ] || fail "--dir takes an existing folder; there is no folder '$dir'"
+    [ -d "$dir" ] || usage_error "--dir takes an existing folder; there is no folder '$dir'"
     dir=$(cd "$dir" && pwd)
 fi
 
@@ -105,7 +107,8 @@ prefix_job=
 if ! wine_prefix_ready "$env_dir"; then
     need wine "wine wine64"
     say "preparing Wine, first time only… (about 30 s, beside the build)"
-    on_exit "wine_env_stop '$env_dir' >/dev/null 2>&1"
+    # Interrupted while it is being made, nothing of Wine is left running.
+    on_exit "[ -z \"\$prefix_job\" ] || wine_env_stop '$env_dir' >/dev/null 2>&1"
     wine_prefix_prepare "$env_dir" >/dev/null 2>&1 &
     prefix_job=$!
 fi
@@ -130,6 +133,7 @@ if ! built; then
 fi
 if [ -n "$prefix_job" ]; then
     wait "$prefix_job" || fail "Wine could not make its prefix (logs in $env_dir/logs)"
+    prefix_job=
 fi
 
 dir=${dir:-$build/win/app}
@@ -148,10 +152,12 @@ if [ -z "$record" ] && ! display_usable; then
     say "no usable display: running on a virtual display and recording the window"
     record=1
 fi
+[ -z "$fill" ] || need xdotool xdotool
 if [ -n "$record" ]; then
     need Xvfb xvfb
     need xdotool xdotool
-    need convert imagemagick
+    need import imagemagick
+    need ffmpeg ffmpeg
     export MAROVEL_OWN_DISPLAY=1
 fi
 
@@ -173,56 +179,85 @@ wine_window_manager "$env_dir" Marovel.exe "$([ -n "$record" ] && echo no || ech
     fail "Wine could not write its settings (logs in $env_dir/logs)"
 
 log=$env_dir/logs/marovel.log
+one_window() { count_is 1; }
+# Once the dialog has gone, the one window left is the main window.
+main_window() { one_window && visible_windows | grep -vx "$dialog"; }
+main_shown() { [ -n "$(main_window)" ]; }
+# Types the settings into the dialog, the first window the program shows. A window manager
+# may give it more than one X window of the class: the one that takes the focus is the one.
+dialog=
+fill_dialog() {
+    wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $log)"
+    local window
+    for window in $(visible_windows); do
+        if fill_settings "$window" "$kind_presses" "$density" "$speed"; then
+            dialog=$window
+            return 0
+        fi
+    done
+    fail "cannot give the settings dialog the keyboard focus"
+}
+
 if [ -z "$record" ]; then
     say "starting Marovel in $dir (display $DISPLAY)"
+    start_marovel "$exe" "$dir" "$log"
+    if [ -n "$fill" ]; then
+        fill_dialog
+        say "Marovel runs: kind $kind, density $density, speed $speed"
+    fi
     rc=0
-    (cd "$dir" && wine "$exe") </dev/null >"$log" 2>&1 || rc=$?
+    wait "$marovel_pid" || rc=$?
+    marovel_pid=
     say "Marovel exited with code $rc"
     exit "$rc"
 fi
 
 # --- Recording on the virtual display ----------------------------------------------------
 
-one_window() { count_is 1; }
-# Once the dialog has gone, the one window left is the main window.
-main_window() { one_window && visible_windows | grep -vx "$dialog"; }
-main_shown() { [ -n "$(main_window)" ]; }
-
 start_marovel "$exe" "$dir" "$log"
-wait_for 60 one_window || fail "the settings dialog did not appear (Wine's output: $log)"
-dialog=$(visible_windows | head -1)
-fill_settings "$dialog" "$kind_presses" "$density" "$speed" ||
-    fail "cannot give the settings dialog the keyboard focus"
+fill_dialog
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
 main=$(main_window)
-say "Marovel runs: kind $kind, density $density, speed $speed; recording ${seconds}s"
 
-frames=$(mktemp -d)
-on_exit "rm -rf '$frames'"
-now_cs() { echo $(($(date +%s%N) / 10000000)); }
-start=$(now_cs)
-count=0
-while [ $(($(now_cs) - start)) -lt $((seconds * 100)) ]; do
-    import -window "$main" "$frames/$(printf %04d "$count").miff" 2>/dev/null && count=$((count + 1))
-done
-elapsed_cs=$(($(now_cs) - start))
-[ "$count" -gt 0 ] || fail "no frame could be recorded from display $DISPLAY"
+# The program's own frame rate: a frame every 1000 - speed ms. A GIF shows at most 50 frames
+# a second, so a shorter period is recorded every 20 ms.
+period=$((1000 - speed < 20 ? 20 : 1000 - speed))
+rate=1000/$period
+# The window is black until the first timer tick has drawn a frame into it; recording starts
+# once the middle of its client area is no longer black (or after the first period and two
+# seconds, for a run that draws nothing on no background).
+drawn() { [ "$(import -window "$main" -crop 64x64+480+352 -format '%[max]' info: 2>/dev/null || echo 0)" != 0 ]; }
+wait_for $((period / 1000 + 2)) drawn || true
+
+mkdir -p "$out"
+work=$(mktemp -d)
+on_exit "rm -rf '$work'"
+say "Marovel runs: kind $kind, density $density, speed $speed; recording ${seconds}s at $((1000 / period)) frames a second"
+# Lossless while recording, so the GIF is made from the exact pixels; encoding comes after.
+ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate "$rate" -window_id "$main" \
+    -i "$DISPLAY" -t "$seconds" -c:v libx264rgb -preset ultrafast -qp 0 "$work/capture.mkv" \
+    >"$env_dir/logs/ffmpeg.log" 2>&1 || fail "ffmpeg could not record display $DISPLAY (see $env_dir/logs/ffmpeg.log)"
 
 leave_through_file_exit "$main"
 
-# One palette for every frame, taken from a few of them, and no dithering: the picture's
-# smooth sky then keeps the same pixels from frame to frame instead of a moving speckle,
-# and the GIF stays small.
-mkdir -p "$out"
-picks=$(ls "$frames"/*.miff | awk -v n="$count" 'NR == 1 || NR == int((n + 1) / 2) || NR == n')
-convert $picks -append +dither -colors 256 -unique-colors "$frames/palette.png"
-resize=()
-[ "$scale" -eq 100 ] || resize=(-resize "$scale%")
-convert -delay $((elapsed_cs / count)) -loop 0 "$frames"/*.miff "${resize[@]}" \
-    +dither -remap "$frames/palette.png" -layers Optimize "$out/marovel.gif"
-convert "$(ls "$frames"/*.miff | tail -1)" "$out/marovel.png"
-say "recorded $count frames over $((elapsed_cs / 100)).$((elapsed_cs % 100 / 10))s"
-say "animation: $out/marovel.gif ($(identify -format '%wx%h' "$out/marovel.gif[0]"))"
+say "encoding the GIF and the MP4…"
+size=iw:ih
+[ "$scale" -eq 100 ] || size="trunc(iw*$scale/200)*2:trunc(ih*$scale/200)*2"
+# One pass makes all three files. The GIF has one palette made from every frame and no
+# dithering: the picture's smooth sky then keeps the same pixels from frame to frame instead
+# of a moving speckle, and the GIF stays small; each frame stores only what changed.
+graph="[0:v]split=3[gif][mp4][last];[mp4]scale=${size}[mp4out];"
+graph+="[gif]scale=${size}:flags=lanczos,split[a][b];[a]palettegen[p];"
+graph+="[b][p]paletteuse=dither=none:diff_mode=rectangle[gifout]"
+ffmpeg -nostdin -loglevel error -y -i "$work/capture.mkv" -filter_complex "$graph" \
+    -map '[gifout]' -loop 0 "$out/marovel.gif" \
+    -map '[mp4out]' -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -movflags +faststart "$out/marovel.mp4" \
+    -map '[last]' -update 1 "$out/marovel.png" >>"$env_dir/logs/ffmpeg.log" 2>&1 ||
+    fail "ffmpeg could not encode the recording (see $env_dir/logs/ffmpeg.log)"
+frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+    -of csv=p=0 "$work/capture.mkv")
+say "recorded $frames frames over ${seconds}s"
+say "animation: $out/marovel.gif and $out/marovel.mp4 ($(identify -format '%wx%h' "$out/marovel.gif[0]"))"
 say "one frame: $out/marovel.png"
 say "Marovel exited with code $marovel_rc"
 exit "$marovel_rc"

@@ -21,7 +21,7 @@ sleep 0.03; done`), or a copy written beside it and renamed over it with 1 ms pa
 The program must stay alive and animating (its window's pixels keep changing), its RSS
 flat, and end with code 0 after the loop stops.
 
-The test run registers a 60-second version (tests/app/CMakeLists.txt) with the options it
+The test run registers a 60-second version (tests/e2e/CMakeLists.txt) with the options it
 needs to use the test environment: --env DIR (a scripts/wine-env.sh environment, left
 running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpus) and
 --work DIR (the program's working folder, made afresh).
@@ -37,18 +37,15 @@ work=$build/soak-run
 churn=
 while [ $# -gt 0 ]; do
     case $1 in
-    --seconds) seconds=$2; shift 2 ;;
+    --seconds) option_value seconds 20.. "$@"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    --env) env_dir=$2; own_env=0; shift 2 ;;
-    --exe) exe=$2; shift 2 ;;
-    --tools) tools=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --churn) churn=$2; shift 2 ;;
-    *) usage_error ;;
+    --env) option_value env_dir '' "$@"; own_env=0; shift 2 ;;
+    --exe | --tools | --work | --churn) option_value "${1#--}" '' "$@"; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage_error "unknown argument '$1'" ;;
     esac
 done
-[[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 20 ] || usage_error "--seconds needs 20 or more"
-[[ $churn =~ ^(|cp|rename)$ ]] || usage_error "--churn takes cp or rename"
+[[ $churn =~ ^(|cp|rename)$ ]] || usage_error "--churn takes cp or rename, not '$churn'"
 
 fail_prefix="FAILED: "
 
@@ -166,6 +163,21 @@ main=$(visible_windows)
 [ -n "$churn" ] ||
     say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
 
+# open_about: Alt+'/' to the main window until the About box shows, three tries of 8 s. On
+# a loaded machine Wine can take the X focus a moment after xdotool reports it and drop a key
+# sent in between; a program that stopped answering fails every try.
+open_about() {
+    local try
+    for try in 1 2 3; do
+        xdotool windowfocus --sync "$main" 2>/dev/null || return 1
+        sleep 0.2
+        count_is 2 && return 0
+        xdotool key alt+slash
+        wait_for 8 count_is 2 && return 0
+    done
+    return 1
+}
+
 abouts=0
 reopens=0
 swaps=0
@@ -182,9 +194,7 @@ while [ -z "$churn" ] && [ $SECONDS -lt $deadline ]; do
     marovel_ended && fail "Marovel.exe ended during the soak (cycle $cycle; Wine's output: $log)"
 
     # Help -> About by its accelerator Alt+'/', closed with Esc or Enter.
-    xdotool windowfocus --sync "$main" 2>/dev/null || fail "cannot focus the main window"
-    xdotool key alt+slash
-    wait_for 20 count_is 2 || fail "the About box did not open (cycle $cycle)"
+    open_about || fail "the About box did not open (cycle $cycle)"
     about=$(other_window "$main")
     xdotool windowfocus --sync "$about" 2>/dev/null
     if [ $((cycle % 2)) = 0 ]; then xdotool key Escape; else xdotool key Return; fi
@@ -230,9 +240,7 @@ sleep 1
 rss_end=$(rss_kib)
 [ -n "$rss_end" ] && [ "$rss_end" -gt "$rss_peak" ] && rss_peak=$rss_end
 marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
-xdotool windowfocus --sync "$main" 2>/dev/null || fail "the main window does not take the focus"
-xdotool key alt+slash
-wait_for 20 count_is 2 ||
+open_about ||
     fail "the program stopped answering: no About box ($(window_count) windows visible, the focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
 xdotool key Escape

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "draw/sizes.h"
-#include "tests/support/bmp_corpus.h"
-#include "tests/support/file_bytes.h"
+#include "tools/file_bytes.h"
+#include "tools/plain_bmp.h"
 
 namespace {
 

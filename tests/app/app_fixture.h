@@ -34,6 +34,15 @@ inline int TakeQuitCode() {
     return -1;
 }
 
+// Holds Alt down or lets it go in this thread's key state, which is where the platform's
+// accelerator translation looks for the modifiers of a character message.
+inline void SetAltDown(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = keys[VK_LMENU] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
 // The main window of this thread, whether shown or not.
 inline HWND FindMainWindow() {
     return FindFirstWindow({.threadId = GetCurrentThreadId(), .className = g_className});

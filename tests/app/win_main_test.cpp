@@ -14,15 +14,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
 namespace {
 
-// Holds Alt down or lets it go in this thread's key state, which is where the platform's
-// accelerator translation looks for the modifiers of a character message.
-void SetAltDown(bool down) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = keys[VK_LMENU] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 // Plays the user while WinMain's loop runs: Alt+'/', then Alt+'?', then '?' without Alt, then
 // Exit. Driven by a thread timer, whose ticks WinMain's loop dispatches.
 struct Script {
@@ -72,10 +63,10 @@ struct Script {
     }
 };
 
-Script* g_script = nullptr;
+Script* runningScript = nullptr;
 
 void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD) {
-    g_script->Advance(FindMainWindow());
+    runningScript->Advance(FindMainWindow());
 }
 
 class WinMainTest : public ::testing::Test {
@@ -89,7 +80,7 @@ class WinMainTest : public ::testing::Test {
 TEST_F(WinMainTest, LoopRunsTheAcceleratorsUntilExitAndReturnsZero) {
     lstrcpyA(g_title, "not loaded");
     Script script;
-    g_script = &script;
+    runningScript = &script;
     bool settingsLeft = false;
     driver_.Arm([&](HWND dialog) {
         if (!settingsLeft) {
@@ -109,7 +100,7 @@ TEST_F(WinMainTest, LoopRunsTheAcceleratorsUntilExitAndReturnsZero) {
     char commandLine[] = "--density 500 /speed:1000";
     const int result = WinMain(TestInstance(), nullptr, commandLine, SW_HIDE);
     KillTimer(nullptr, timer);
-    g_script = nullptr;
+    runningScript = nullptr;
 
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(g_title, "Marovel");

@@ -1,5 +1,6 @@
 // The About box run for real from its template: its band surface and timer, what its timer
-// and paint messages do, and which commands end it.
+// and paint messages do, and which commands end it (the ways a person leaves it are in
+// ways_out_test).
 #include "dialogs/about_dialog.h"
 
 #include <gtest/gtest.h>
@@ -91,19 +92,6 @@ TEST_F(AboutDialogTest, OnlyOkAndCancelEndTheBox) {
     HWND dialog = CreateHidden();
     EXPECT_EQ(AboutDlgProc(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0), TRUE);
     DestroyWindow(dialog);
-}
-
-// Esc and the close box come from the platform as IDCANCEL; OK and Enter as IDOK.
-TEST_F(AboutDialogTest, EscAndTheCloseBoxEndWithCancelAndOkWithOk) {
-    const WayOut ways[] = {
-        {"OK clicked", BM_CLICK, 0, IDOK, IDOK},
-        {"Esc", WM_KEYDOWN, VK_ESCAPE, IDOK, IDCANCEL},
-        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL},
-    };
-    for (const WayOut& way : ways) {
-        driver_.Once([&](HWND dialog) { way.Take(dialog); });
-        EXPECT_EQ(Open(), way.result) << way.name;
-    }
 }
 
 TEST_F(AboutDialogTest, InitDialogAnswersTrue) {

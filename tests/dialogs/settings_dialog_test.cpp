@@ -2,7 +2,8 @@
 // from inside its loop where the ways out and the openings matter, otherwise modeless and
 // hidden (under Wine without a window manager, every shown window costs about two seconds
 // when it is hidden again). Checks the defaults of every opening, that every way out applies
-// the fields, how texts become density and interval, and how the kind is read.
+// the fields (each way out is a row of ways_out_test), how texts become density and interval,
+// and how the kind is read.
 #include "dialogs/settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -88,29 +89,6 @@ TEST_F(SettingsDialogTest, InitDialogResetsTheTextsAndAsksThePlatformToSetFocus)
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_DENSITY)), L"10");
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SPEED)), L"900");
     DestroyWindow(dialog);
-}
-
-// Every way out of the dialog applies the fields and ends it with IDOK or IDCANCEL.
-TEST_F(SettingsDialogTest, EveryWayOutAppliesTheFieldsAndEndsWithItsId) {
-    const WayOut ways[] = {
-        {"IDOK command", WM_COMMAND, IDOK, 0, IDOK},
-        {"IDCANCEL with a notification code", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0,
-         IDCANCEL},
-        {"Enter in the density field", WM_KEYDOWN, VK_RETURN, IDC_DENSITY, IDOK},
-        {"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, IDC_DENSITY, IDCANCEL},
-        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL},
-    };
-    for (const WayOut& way : ways) {
-        g_settings = {-5, -5, ShapeKind::None};
-        driver_.Once([&](HWND dialog) {
-            FillSettings(dialog, {"42", "950", {IDC_KIND_ELLIPSE}});
-            way.Take(dialog);
-        });
-        EXPECT_EQ(Open(), way.result) << way.name;
-        EXPECT_EQ(g_settings.density, 42) << way.name;
-        EXPECT_EQ(g_settings.intervalMs, 50) << way.name;
-        EXPECT_EQ(g_settings.kind, ShapeKind::Ellipse) << way.name;
-    }
 }
 
 TEST_F(SettingsDialogTest, OtherCommandsAndMessagesChangeNothingAndAnswerFalse) {

@@ -16,7 +16,7 @@
 #include "draw/bmp_bytes.h"
 #include "draw/bmp_file_check.h"
 #include "tests/support/bmp_corpus.h"
-#include "tests/support/file_bytes.h"
+#include "tools/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

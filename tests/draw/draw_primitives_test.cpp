@@ -17,9 +17,9 @@
 #include "draw/draw_surface.h"
 #include "tests/draw/surface_fixture.h"
 #include "tests/support/bmp_writer.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
+#include "tools/file_bytes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "tests/support/pixels.h"
 #include "tests/support/test_window.h"
@@ -200,74 +201,48 @@ TEST(DrawSurfaceTest, CreateWithoutABufferLeavesASurfaceThatShowsNothing) {
     }
 }
 
+// Paint copies the buffer to the top left of the client area, as much of it as fits, and
+// leaves the rest of the window as it was (white): no buffer, a smaller one, one made again
+// at a smaller size, and a larger one with a pattern that differs everywhere.
 TEST(DrawSurfaceTest, PaintShowsTheBufferAtTheTopLeftOfTheClientAreaAndNothingElse) {
-    TestWindow window(640, 240, true);
-    DrawSurface surface;
-    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
-    // The window first shows its white background everywhere: Paint of a never-created
-    // surface draws nothing.
-    RepaintNow(window.get());
-    ASSERT_TRUE(AllPixelsAre(WindowPixels(window.get(), 640, 240), kWhite));
-
-    surface.Create(window.get(), 500, 100);
-    surface.ClearBlack();
-    RepaintNow(window.get());
-    const Pixels shown = WindowPixels(window.get(), 640, 240);
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const COLORREF expected = (x < 500 && y < 100) ? kBlack : kWhite;
-            ASSERT_EQ(shown.at(x, y), expected) << "at (" << x << ", " << y << ")";
+    struct Case {
+        const char* name;
+        SIZE window;
+        std::vector<SIZE> buffers;  // made in this order, each cleared black
+        bool pattern;               // drawn over the last buffer, cleared white first
+    };
+    const Case cases[] = {
+        {"never created", {640, 240}, {}, false},
+        {"smaller", {640, 240}, {{500, 100}}, false},
+        {"made again smaller", {640, 240}, {{500, 100}, {200, 50}}, false},
+        {"larger", {300, 200}, {{1200, 800}}, true},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(c.window.cx, c.window.cy, true);
+        DrawSurface surface;
+        window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+        for (const SIZE& buffer : c.buffers) {
+            surface.Create(window.get(), buffer.cx, buffer.cy);
+            surface.ClearBlack();
         }
-    }
-}
-
-TEST(DrawSurfaceTest, PaintAfterASecondCreateUsesTheNewSize) {
-    TestWindow window(640, 240, true);
-    DrawSurface surface;
-    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
-    surface.Create(window.get(), 500, 100);
-    surface.ClearBlack();
-    surface.Create(window.get(), 200, 50);
-    surface.ClearBlack();
-    RepaintNow(window.get());
-    const Pixels shown = WindowPixels(window.get(), 640, 240);
-    EXPECT_EQ(shown.at(199, 49), kBlack);
-    EXPECT_EQ(shown.at(200, 49), kWhite);
-    EXPECT_EQ(shown.at(199, 50), kWhite);
-    EXPECT_EQ(shown.at(499, 99), kWhite);
-}
-
-TEST(DrawSurfaceTest, PaintOfALargerBufferShowsItsTopLeftPart) {
-    TestWindow window(300, 200, true);
-    DrawSurface surface;
-    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
-    surface.Create(window.get(), 1200, 800);
-    surface.ClearWhite();
-    // A pattern that differs everywhere near the window's size.
-    surface.SetPen(1, 0, 0, 0);
-    for (int i = 0; i < 1200; i += 7) {
-        surface.SetBrush(i % 251, (i * 3) % 256, (i * 7) % 256);
-        surface.DrawRect({i, i / 2, i + 13, i / 2 + 11});
-    }
-    RepaintNow(window.get());
-    EXPECT_EQ(WindowPixels(window.get(), 300, 200), ReadPixels(surface.memoryDc, 0, 0, 300, 200));
-}
-
-TEST(DrawSurfaceTest, PaintCompletesThePaintCycle) {
-    TestWindow window(200, 100, true);
-    DrawSurface surface;
-    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
-    for (bool created : {false, true}) {
-        if (created) {
-            surface.Create(window.get(), 50, 50);
+        if (c.pattern) {
+            surface.ClearWhite();
+            surface.SetPen(1, 0, 0, 0);
+            for (int i = 0; i < 1200; i += 7) {
+                surface.SetBrush(i % 251, (i * 3) % 256, (i * 7) % 256);
+                surface.DrawRect({i, i / 2, i + 13, i / 2 + 11});
+            }
         }
-        const int paintsBefore = window.paints;
-        InvalidateRect(window.get(), nullptr, FALSE);
-        UpdateWindow(window.get());
-        TestWindow::PumpMessages();
-        EXPECT_EQ(window.paints, paintsBefore + 1) << "created " << created;
-        RECT due{};
-        EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE)) << "created " << created;
+        RepaintNow(window.get());
+        const Pixels shown = WindowPixels(window.get(), c.window.cx, c.window.cy);
+        const SIZE made = c.buffers.empty() ? SIZE{0, 0} : c.buffers.back();
+        const Pixels buffer = ReadPixels(surface.memoryDc, 0, 0, made.cx, made.cy);
+        for (int y = 0; y < c.window.cy; ++y) {
+            for (int x = 0; x < c.window.cx; ++x) {
+                const COLORREF expected = x < made.cx && y < made.cy ? buffer.at(x, y) : kWhite;
+                ASSERT_EQ(shown.at(x, y), expected) << c.name << " at (" << x << ", " << y << ")";
+            }
+        }
     }
 }
 

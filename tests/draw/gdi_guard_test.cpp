@@ -1,12 +1,13 @@
 // The GDI scope guards: an owned object or DC is deleted or given back when its scope ends, a
-// selection is undone when its scope ends, and an object declared before its selection is
-// deselected first and then deleted.
+// selection is undone when its scope ends, a paint cycle (the surface's Paint's too) ends, and
+// an object declared before its selection is deselected first and then deleted.
 #include "draw/gdi_guard.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "draw/draw_surface.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -100,18 +101,41 @@ TEST_F(GdiGuardTest, WindowDcGivesItsDcBackAtTheEndOfItsScope) {
     EXPECT_TRUE(GivenBack(window.get(), dc));
 }
 
+// A paint cycle ends with the guard's scope: by the guard alone, or by a surface's Paint
+// (which holds one) with and without a buffer, the window is painted once, is no longer due
+// for painting, and its DC is given back.
 TEST_F(GdiGuardTest, PaintDcEndsThePaintCycleAtTheEndOfItsScope) {
-    TestWindow window(64, 48, /*visible=*/true);
-    InvalidateRect(window.get(), nullptr, FALSE);
-    PAINTSTRUCT paint{};
-    {
-        const PaintDc cycle(window.get(), paint);
-        ASSERT_NE(cycle.get(), nullptr);
-        EXPECT_EQ(cycle.get(), paint.hdc);
-        // The paint cycle has begun: the window is no longer due for painting.
-        EXPECT_FALSE(GetUpdateRect(window.get(), nullptr, FALSE));
+    enum class Painter { Guard, SurfaceNeverCreated, Surface };
+    for (Painter painter : {Painter::Guard, Painter::SurfaceNeverCreated, Painter::Surface}) {
+        const int which = static_cast<int>(painter);
+        TestWindow window(200, 100, /*visible=*/true);
+        DrawSurface surface;
+        if (painter == Painter::Surface) {
+            surface.Create(window.get(), 50, 50);
+        }
+        window.onPaint = [&](HWND w) {
+            if (painter != Painter::Guard) {
+                surface.Paint(w);
+                return;
+            }
+            PAINTSTRUCT paint{};
+            {
+                const PaintDc cycle(w, paint);
+                ASSERT_NE(cycle.get(), nullptr);
+                EXPECT_EQ(cycle.get(), paint.hdc);
+                // The paint cycle has begun: the window is no longer due for painting.
+                EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+            }
+            EXPECT_TRUE(GivenBack(w, paint.hdc));
+        };
+        const int paintsBefore = window.paints;
+        InvalidateRect(window.get(), nullptr, FALSE);
+        UpdateWindow(window.get());
+        TestWindow::PumpMessages();
+        EXPECT_EQ(window.paints, paintsBefore + 1) << "painter " << which;
+        RECT due{};
+        EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE)) << "painter " << which;
     }
-    EXPECT_TRUE(GivenBack(window.get(), paint.hdc));
 }
 
 TEST_F(GdiGuardTest, SelectGuardSelectsAndPutsThePreviousObjectBack) {

@@ -19,21 +19,16 @@
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "tests/support/bmp_corpus.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/env_count.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/gdi_count.h"
 #include "tests/support/leak_check.h"
-#include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_window.h"
 
 namespace {
-
-COLORREF PictureColour(int x, int y) {
-    return RGB(x * 15, y * 20, 255 - x * y);
-}
 
 TEST(GdiCounterTest, CountsObjectsWhileTheyLiveAndNotAfter) {
     // The process's first DC also sets up the display's lasting objects (Wine keeps ten).
@@ -154,8 +149,8 @@ TEST_F(GdiLeakTest, RepeatedPaintsLeaveNoObjectBehind) {
     EXPECT_TRUE(CanStillMakeObjects());
 }
 
-uint32_t Landscape(int32_t x, int32_t y) {
-    return static_cast<uint32_t>((x * 255 / 1024) | ((y * 255 / 768) << 8) |
+COLORREF Landscape(int x, int y) {
+    return static_cast<COLORREF>((x * 255 / 1024) | ((y * 255 / 768) << 8) |
                                  (((x ^ y) & 255) << 16));
 }
 
@@ -163,22 +158,18 @@ int FramesPerKind() {
     return static_cast<int>(EnvCount("MAROVEL_LONG_RUN_FRAMES", 500));
 }
 
-// Frames on a 1200 x 800 window like the main one, over a 1024 x 768 background in a working
-// directory of their own, each repainted as the main window does.
-class FrameLeakTest : public ::testing::Test {
+// Frames on a 1200 x 800 window like the main one, over a 1024 x 768 background in the frame
+// tests' picture folder (tests/support/frame_fixture.h), each repainted as the main window
+// does.
+class FrameLeakTest : public FrameTest {
   protected:
     static void SetUpTestSuite() {
-        picture_ = new PictureDirectory("marovel-frames", PlainBmp24(1024, 768, Landscape));
-    }
-    static void TearDownTestSuite() {
-        g_pictureCache.Clear();
-        delete picture_;
+        OpenFrameSuite(kBufferWidth, kBufferHeight, true);
+        WritePicture(kBackgroundWidth, kBackgroundHeight, Landscape);
+        testWindow().onPaint = [](HWND w) { g_mainSurface.Paint(w); };
     }
 
-    void SetUp() override {
-        g_mainSurface.Create(window_.get(), 1200, 800);
-        window_.onPaint = [](HWND w) { g_mainSurface.Paint(w); };
-    }
+    void SetUp() override { ResetFrameState(); }
 
     // `frames` ticks after a tenth as many of warm-up, a sample every 500. Scattered anew now
     // and then, as reopening the settings does: every 100 frames in a short run, so that it
@@ -186,8 +177,8 @@ class FrameLeakTest : public ::testing::Test {
     // and a frame of large ellipses costs ten times one of fresh ones.
     void ExpectFramesFlat(int frames) {
         const int scatterEvery = frames > 1000 ? 1000 : 100;
-        const std::string what = "kind " + std::to_string(static_cast<int>(g_settings.kind)) +
-                                 " density " + std::to_string(g_settings.density);
+        const std::string what =
+            KindName(g_settings.kind) + " density " + std::to_string(g_settings.density);
         const FlatCheck check{.what = what,
                               .warmUps = frames / 10 > 3 ? frames / 10 : 3,
                               .steps = frames,
@@ -195,16 +186,13 @@ class FrameLeakTest : public ::testing::Test {
                               .progressEvery = 10000,
                               .settle = TestWindow::PumpMessages};
         ExpectFlat(check, [scatterEvery, this](int i) {
-            FrameTick(window_.get());
+            FrameTick(window());
             TestWindow::PumpMessages();
             if (i % scatterEvery == scatterEvery - 1) {
                 g_shapeField.RequestScatter();
             }
         });
     }
-
-    static inline PictureDirectory* picture_ = nullptr;
-    TestWindow window_{1200, 800, /*visible=*/true};
 };
 
 TEST_F(FrameLeakTest, EveryKindAtTheLargestDensityLeaksNothingOverManyFrames) {

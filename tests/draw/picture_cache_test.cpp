@@ -14,12 +14,12 @@
 
 #include "draw/draw_surface.h"
 #include "tests/support/bmp_writer.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/gdi_count.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/two_load_blend.h"
+#include "tools/file_bytes.h"
 
 namespace {
 

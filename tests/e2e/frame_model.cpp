@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "draw/draw_surface.h"
+
 namespace {
 
 enum class Cover { Outside, Uncertain, Shape };
@@ -172,7 +174,8 @@ std::vector<POINT> ProbePoints(const FrameExpectation& e, int width, int height)
 }  // namespace
 
 // A fresh field and random source, as at process start.
-FieldReplay::FieldReplay() : field_(std::make_unique<ShapeField>()), randomState_(1) {}
+FieldReplay::FieldReplay()
+    : field_(std::make_unique<ShapeField>()), randomState_(RandomSource{}.state) {}
 
 // The field draws from the process-wide random source; the replay keeps its own state and
 // lends it to that source for each step.
@@ -189,10 +192,10 @@ void FieldReplay::RequestScatter() {
 std::vector<DrawnShape> FieldReplay::Shapes(int density) const {
     std::vector<DrawnShape> shapes;
     for (int i = 0; i < ShapesInUse(density); ++i) {
-        shapes.push_back(
-            {field_->bounds[i],
-             RGB(field_->red[i] & 0xFF, field_->green[i] & 0xFF, field_->blue[i] & 0xFF),
-             field_->penWidth[i]});
+        // The colour as the surface makes it (the frame's own rule).
+        shapes.push_back({field_->bounds[i],
+                          SurfaceColour(field_->red[i], field_->green[i], field_->blue[i]),
+                          field_->penWidth[i]});
     }
     return shapes;
 }

@@ -18,10 +18,11 @@
 #include "tests/e2e/frame_model.h"
 #include "tests/e2e/user_input.h"
 #include "tests/support/bmp_writer.h"
-#include "tests/support/file_bytes.h"
+#include "tests/support/first_scatter.h"
 #include "tests/support/marovel_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_helpers.h"
+#include "tools/file_bytes.h"
 
 namespace {
 
@@ -414,12 +415,11 @@ TEST_P(FirstFrame, ShowsTheBackgroundAndTheFirstScatter) {
     field.Tick(3);
     const std::vector<DrawnShape> shapes = field.Shapes(3);
     ASSERT_EQ(shapes.size(), 3u);
-    EXPECT_EQ(shapes[0].bounds, (Rect{41, 190, 108, 190}));
-    EXPECT_EQ(shapes[0].colour, RGB(44, 169, 3));
-    EXPECT_EQ(shapes[1].bounds, (Rect{338, 329, 402, 374}));
-    EXPECT_EQ(shapes[1].colour, RGB(76, 252, 16));
-    EXPECT_EQ(shapes[2].bounds, (Rect{947, 219, 989, 255}));
-    EXPECT_EQ(shapes[2].colour, RGB(6, 69, 77));
+    for (int i = 0; i < 3; ++i) {
+        const ScatteredShape& s = kFirstScatter[i];
+        EXPECT_EQ(shapes[i].bounds, s.bounds) << "shape " << i;
+        EXPECT_EQ(shapes[i].colour, RGB(s.red, s.green, s.blue)) << "shape " << i;
+    }
 
     WaitForFrame(main, Expect(KindOf(c.kindButton), field, 3));
     ExitThroughMenu(main);

@@ -4,93 +4,41 @@
 // (the widest pen just touching and just missing each edge, inverted and flat shapes, covering
 // shapes with small ones after them). Both frames are drawn into the main surface's own DC,
 // the reference straight after the culled one, with the surface's own primitives. Frames of
-// ellipses may differ only by Wine's stray spans (tests/support/ellipse_strays.h).
+// ellipses may differ only by Wine's stray spans (tests/support/frame_fixture.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
-#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_plan.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "tests/support/bmp_writer.h"
-#include "tests/support/ellipse_strays.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/pixels.h"
-#include "tests/support/test_window.h"
-#include "tests/support/unculled_frame.h"
 
 namespace {
 
-constexpr int kBufferWidth = kMainBufferWidth;
-constexpr int kBufferHeight = kMainBufferHeight;
-constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse};
-
-COLORREF PictureColour(int x, int y) {
-    return RGB(30 + x * 25, 50 + y * 30, 220 - (x + y) * 12);
-}
-
-std::string KindName(ShapeKind kind) {
-    return "kind " + std::to_string(static_cast<int>(kind));
-}
-
-class FrameCullingTest : public ::testing::Test {
+class FrameCullingTest : public FrameTest {
   protected:
-    static void SetUpTestSuite() {
-        window_ = new TestWindow(320, 200, false);
-        WriteBmp24("b.bmp", 8, 6, PictureColour);
-    }
-    static void TearDownTestSuite() {
-        g_pictureCache.Clear();
-        DeleteFileA("b.bmp");
-        delete window_;
-    }
+    static void SetUpTestSuite() { OpenFrameSuite(320, 200, false); }
 
-    void SetUp() override {
-        g_random = RandomSource{};
-        std::memset(static_cast<void*>(&g_shapeField), 0, sizeof(g_shapeField));
-        g_shapeField.Reset();
-        g_mainSurface.Create(window(), kBufferWidth, kBufferHeight);
-    }
+    void SetUp() override { ResetFrameState(); }
 
-    static HWND window() { return window_->get(); }
-
-    static Pixels Buffer() {
-        return ReadPixels(g_mainSurface.memoryDc, 0, 0, kBufferWidth, kBufferHeight);
-    }
-
-    static Pixels EverythingDrawn(ShapeKind kind, int count) {
-        DrawEverything(window(), kind, count);
-        return Buffer();
-    }
-
-    // Composes the culled frame of the field as it is, then the full one on the same DC, and
-    // expects the same pixels. The buffer is filled with a colour no frame has before each,
-    // so a pixel that either frame leaves alone shows up. Returns the plan's shape count.
+    // Composes the culled frame of the field as it is, then the reference frame on the same
+    // DC, and expects the same pixels. The buffer is filled with a colour no frame has before
+    // each, so a pixel that either frame leaves alone shows up. Returns the plan's shape count.
     static int ExpectCulledFrameEqualsEverything(ShapeKind kind, int count,
                                                  const std::string& what) {
         FillBuffer(RGB(1, 2, 3));
         ComposeFrame(window(), kind, count);
         const Pixels culled = Buffer();
         FillBuffer(RGB(1, 2, 3));
-        const Pixels full = EverythingDrawn(kind, count);
-        if (kind == ShapeKind::Ellipse) {
-            const EllipseFrameDifferences d =
-                CompareEllipseFrames(culled, full, g_shapeField, count);
-            EXPECT_EQ(d.unexplained, 0)
-                << what << ": " << d.total << " pixels differ; " << FirstDifference(culled, full);
-        } else {
-            EXPECT_TRUE(culled == full) << what << ": " << CountDifferences(culled, full)
-                                        << " pixels differ; " << FirstDifference(culled, full);
-        }
+        EXPECT_TRUE(IsReferenceFrame(culled, kind, count)) << what;
         static FramePlan plan;
         PlanFrame(g_shapeField, kind, count, kBufferWidth, kBufferHeight, plan);
         std::printf("  %s: %d of %d shapes drawn, background %s\n", what.c_str(), plan.count, count,
@@ -118,11 +66,7 @@ class FrameCullingTest : public ::testing::Test {
             ++count;
         }
     };
-
-    static TestWindow* window_;
 };
-
-TestWindow* FrameCullingTest::window_ = nullptr;
 
 // The field is the same for every kind, so one drift serves all three.
 TEST_F(FrameCullingTest, CulledFramesOfLongRunFieldsEqualDrawingEverything) {
@@ -131,7 +75,7 @@ TEST_F(FrameCullingTest, CulledFramesOfLongRunFieldsEqualDrawingEverything) {
         for (; drifted < ticks; ++drifted) {
             g_shapeField.Update(kMaxShapes);
         }
-        for (ShapeKind kind : kKinds) {
+        for (ShapeKind kind : kShapeKinds) {
             const std::string what = KindName(kind) + " after " + std::to_string(ticks) + " ticks";
             const int drawn = ExpectCulledFrameEqualsEverything(kind, kMaxShapes, what);
             // Something is left out after a long drift, or the comparison proves nothing.

@@ -9,60 +9,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "draw/picture_cache.h"
 #include "draw/draw_surface.h"
-#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "tests/support/bmp_writer.h"
-#include "tests/support/ellipse_strays.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/pixels.h"
 #include "tests/support/test_window.h"
-#include "tests/support/unculled_frame.h"
 
 namespace {
 
-constexpr int kBufferWidth = kMainBufferWidth;
-constexpr int kBufferHeight = kMainBufferHeight;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
-constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle, ShapeKind::Ellipse};
 
-COLORREF Stripes(int x, int y) {
-    return RGB(x * 31 % 256, y * 17 % 256, (x + y) * 7 % 256);
-}
-
+// A second picture, of another size, to replace the first.
 COLORREF Dusk(int x, int y) {
     return RGB(200 - x * 9, 40 + y * 11, 90);
 }
 
-std::string KindName(ShapeKind kind) {
-    return "kind " + std::to_string(static_cast<int>(kind));
-}
-
-class PartialFrameTest : public ::testing::Test {
+class PartialFrameTest : public FrameTest {
   protected:
     static void SetUpTestSuite() {
-        window_ = new TestWindow(kWindowWidth, kWindowHeight, true);
-        window_->onPaint = [](HWND w) { g_mainSurface.Paint(w); };
-    }
-    static void TearDownTestSuite() {
-        g_pictureCache.Clear();
-        DeleteFileA("b.bmp");
-        delete window_;
+        OpenFrameSuite(kWindowWidth, kWindowHeight, true);
+        testWindow().onPaint = [](HWND w) { g_mainSurface.Paint(w); };
     }
 
     // The process's start state with the first picture in place.
     static void Restart() {
-        WriteBmp24("b.bmp", 16, 12, Stripes);
-        g_random = RandomSource{};
-        std::memset(static_cast<void*>(&g_shapeField), 0, sizeof(g_shapeField));
-        g_shapeField.Reset();
-        g_mainSurface.Create(window(), kBufferWidth, kBufferHeight);
+        WritePicture();
+        ResetFrameState();
     }
 
     void SetUp() override {
@@ -79,12 +56,6 @@ class PartialFrameTest : public ::testing::Test {
         DeleteObject(copy_);
     }
 
-    static HWND window() { return window_->get(); }
-
-    static Pixels Buffer() {
-        return ReadPixels(g_mainSurface.memoryDc, 0, 0, kBufferWidth, kBufferHeight);
-    }
-
     // One tick; true when it asked for less than the whole window to be repainted. The
     // repaint is done at once, as the message loop would.
     static bool Tick() {
@@ -98,22 +69,14 @@ class PartialFrameTest : public ::testing::Test {
         return !EqualRect(&due, &client);
     }
 
-    // The buffer against the whole frame drawn on the same DC; the buffer is put back after.
-    // Exact for lines and rectangles; for ellipses, but for Wine's stray spans.
+    // The buffer against the reference frame drawn on the same DC; the buffer is put back
+    // after.
     void ExpectWholeFrame(const std::string& what) {
         BitBlt(copyDc_, 0, 0, kBufferWidth, kBufferHeight, g_mainSurface.memoryDc, 0, 0, SRCCOPY);
-        const Pixels ticked = Buffer();
-        DrawEverything(window(), g_settings.kind, ShapesInUse(g_settings.density));
-        const Pixels whole = Buffer();
+        const ::testing::AssertionResult same =
+            IsReferenceFrame(Buffer(), g_settings.kind, ShapesInUse(g_settings.density), &strays_);
         BitBlt(g_mainSurface.memoryDc, 0, 0, kBufferWidth, kBufferHeight, copyDc_, 0, 0, SRCCOPY);
-        if (g_settings.kind == ShapeKind::Ellipse) {
-            const EllipseFrameDifferences d =
-                CompareEllipseFrames(ticked, whole, g_shapeField, ShapesInUse(g_settings.density));
-            strays_ += d.total;
-            ASSERT_EQ(d.unexplained, 0) << what << ": " << FirstDifference(ticked, whole);
-            return;
-        }
-        ASSERT_TRUE(ticked == whole) << what << ": " << FirstDifference(ticked, whole);
+        ASSERT_TRUE(same) << what;
     }
 
     // Runs `frames` ticks, each checked; returns how many of them were partial.
@@ -140,17 +103,14 @@ class PartialFrameTest : public ::testing::Test {
         EXPECT_TRUE(shown == buffer) << what << ": " << FirstDifference(shown, buffer);
     }
 
-    static TestWindow* window_;
     HBITMAP copy_ = nullptr;
     HDC copyDc_ = nullptr;
     HGDIOBJ previousCopy_ = nullptr;
     int strays_ = 0;  // pixels of ellipse frames that differ by a stray span
 };
 
-TestWindow* PartialFrameTest::window_ = nullptr;
-
 TEST_F(PartialFrameTest, EveryFrameOfEachKindEqualsTheWholeFrame) {
-    for (ShapeKind kind : kKinds) {
+    for (ShapeKind kind : kShapeKinds) {
         Restart();
         g_settings = AnimationSettings{10, 100, kind};
         const int partial = RunChecked(80, KindName(kind));
@@ -170,7 +130,7 @@ TEST_F(PartialFrameTest, EveryFrameOfEachKindEqualsTheWholeFrame) {
 // Shapes piled on one another in one corner of the buffer and across its edge: a redrawn area
 // holds parts of shapes that did not move into it, drawn again in their order.
 TEST_F(PartialFrameTest, PiledShapesRedrawInTheirOrder) {
-    for (ShapeKind kind : kKinds) {
+    for (ShapeKind kind : kShapeKinds) {
         Restart();
         g_settings = AnimationSettings{24, 100, kind};
         Tick();
@@ -198,15 +158,15 @@ TEST_F(PartialFrameTest, ARescatterDrawsTheWholeFrame) {
 TEST_F(PartialFrameTest, AReplacedOrMissingBackgroundDrawsTheWholeFrame) {
     g_settings = AnimationSettings{10, 100, ShapeKind::Rectangle};
     RunChecked(5, "first picture");
-    ASSERT_TRUE(WriteBmp24("b.bmp", 20, 10, Dusk));  // another size: another stamp
+    ASSERT_TRUE(WritePicture(20, 10, Dusk));  // another size: another stamp
     EXPECT_FALSE(Tick());
     ExpectWholeFrame("replaced picture");
     RunChecked(5, "replaced picture");
-    DeleteFileA("b.bmp");
+    RemovePicture();
     EXPECT_FALSE(Tick());
     ExpectWholeFrame("no picture");
     RunChecked(5, "no picture");
-    ASSERT_TRUE(WriteBmp24("b.bmp", 16, 12, Stripes));
+    ASSERT_TRUE(WritePicture());
     EXPECT_FALSE(Tick());
     ExpectWholeFrame("picture back");
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/support/first_scatter.h"
+
 namespace {
 
 // Every test starts from the state the process starts in.
@@ -60,16 +62,7 @@ TEST_F(ShapeFieldTest, RandomSourceStaysInRangeAcrossTheWrapOfItsState) {
 
 TEST_F(ShapeFieldTest, FirstScatterAndDriftOfDensityThreeGiveTheKnownShapes) {
     field().Update(3);
-
-    struct Shape {
-        Rect bounds;
-        int red, green, blue, penWidth;
-    };
-    const Shape scattered[] = {
-        {{41, 190, 108, 190}, 44, 169, 3, 8},
-        {{338, 329, 402, 374}, 76, 252, 16, 1},
-        {{947, 219, 989, 255}, 6, 69, 77, 3},
-    };
+    const auto& scattered = kFirstScatter;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(field().bounds[i], scattered[i].bounds);
@@ -83,10 +76,9 @@ TEST_F(ShapeFieldTest, FirstScatterAndDriftOfDensityThreeGiveTheKnownShapes) {
     EXPECT_EQ(g_random.state, StateAfterDraws(24));
 
     field().Update(3);
-    const Rect drifted[] = {{54, 192, 111, 191}, {357, 327, 418, 370}, {959, 221, 1008, 255}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(field().bounds[i], drifted[i]);
+        EXPECT_EQ(field().bounds[i], kFirstDrift[i]);
         EXPECT_EQ(field().red[i], scattered[i].red);
         EXPECT_EQ(field().penWidth[i], scattered[i].penWidth);
     }
@@ -120,65 +112,62 @@ TEST_F(ShapeFieldTest, WindTurnsAtTheEndOfTick51AndEvery51TicksAfter) {
     }
 }
 
-TEST_F(ShapeFieldTest, Tick51DriftsRightAndTick52DriftsLeft) {
-    Tick(50, 1);
-    const Rect before51 = field().bounds[0];
-    Tick(1, 1);
-    const Rect after51 = field().bounds[0];
-    EXPECT_GT(after51.left, before51.left);
-    EXPECT_GT(after51.right, before51.right);
-    Tick(1, 1);
-    EXPECT_LT(field().bounds[0].left, after51.left);
-    EXPECT_LT(field().bounds[0].right, after51.right);
-}
-
-TEST_F(ShapeFieldTest, ResetAndRequestScatterDifferOnlyInTheCounter) {
-    Tick(20, 3);
-    field().RequestScatter();
-    EXPECT_EQ(field().phase, WindPhase::ScatterPending);
-    EXPECT_EQ(field().tickCounter, 20);
-    field().Reset();
-    EXPECT_EQ(field().phase, WindPhase::ScatterPending);
-    EXPECT_EQ(field().tickCounter, 0);
-}
-
-// After a scatter requested at counter k the wind blows right for 50 - k drift ticks.
-TEST_F(ShapeFieldTest, RequestScatterKeepsTheWindClockRunning) {
+// The wind clock runs on through a scatter. A scatter requested at counter k keeps the counter
+// (a reset clears it, as at process start): the wind then blows right for 50 - k drift ticks,
+// each moving the shapes right, the tick that turns it being itself a rightward drift, and the
+// next drift moves them left.
+TEST_F(ShapeFieldTest, AScatterKeepsTheWindClockAndTheWindTurnsWhenItRunsOut) {
+    enum class Scatter { AtStart, Reset, Request };
     struct Case {
-        int counter;
+        const char* name;
+        Scatter how;
+        int counter;  // the counter when the scatter is asked for
+        int density;
+        int counterAfterScatter;
         int rightDrifts;
     };
-    for (Case c : {Case{20, 30}, Case{0, 50}, Case{49, 1}}) {
-        SCOPED_TRACE(c.counter);
+    const Case cases[] = {
+        {"process start", Scatter::AtStart, 0, 1, 1, 50},
+        {"reset at 20", Scatter::Reset, 20, 3, 1, 50},
+        {"request at 20", Scatter::Request, 20, 3, 21, 30},
+        {"request at 0", Scatter::Request, 0, 3, 1, 50},
+        {"request at 49", Scatter::Request, 49, 3, 50, 1},
+        {"request at 50", Scatter::Request, 50, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
-        Tick(1, 3);  // scatter
-        while (field().tickCounter != c.counter) {
-            field().Update(3);
+        if (c.how != Scatter::AtStart) {
+            Tick(1, c.density);  // the first scatter
+            while (field().tickCounter != c.counter) {
+                field().Update(c.density);
+            }
+            if (c.how == Scatter::Reset) {
+                field().Reset();
+            } else {
+                field().RequestScatter();
+            }
         }
-        field().RequestScatter();
-        field().Update(3);  // the new scatter
-        EXPECT_EQ(field().tickCounter, c.counter + 1);
+        // A reset and a request differ only in the counter.
+        EXPECT_EQ(field().phase, WindPhase::ScatterPending);
+        EXPECT_EQ(field().tickCounter, c.how == Scatter::Request ? c.counter : 0);
+        field().Update(c.density);  // the scatter
+        EXPECT_EQ(field().tickCounter, c.counterAfterScatter);
         int right = 0;
         while (field().phase == WindPhase::DriftRight) {
-            field().Update(3);
+            const Rect before = field().bounds[0];
+            field().Update(c.density);
             ++right;
+            ASSERT_GT(field().bounds[0].left, before.left) << "right drift " << right;
+            ASSERT_GT(field().bounds[0].right, before.right) << "right drift " << right;
         }
-        // The tick that turns the wind was itself a rightward drift.
         EXPECT_EQ(right, c.rightDrifts);
+        EXPECT_EQ(field().tickCounter, 0);
+        const Rect before = field().bounds[0];
+        field().Update(c.density);
+        EXPECT_LT(field().bounds[0].left, before.left);
+        EXPECT_LT(field().bounds[0].right, before.right);
     }
-}
-
-TEST_F(ShapeFieldTest, RequestScatterAtCounter50MakesTheFirstDriftGoLeft) {
-    Tick(50, 3);
-    ASSERT_EQ(field().tickCounter, 50);
-    field().RequestScatter();
-    field().Update(3);
-    EXPECT_EQ(field().phase, WindPhase::DriftLeft);
-    EXPECT_EQ(field().tickCounter, 0);
-    const Rect scattered = field().bounds[0];
-    field().Update(3);
-    EXPECT_LT(field().bounds[0].left, scattered.left);
-    EXPECT_LT(field().bounds[0].right, scattered.right);
 }
 
 TEST_F(ShapeFieldTest, DensityZeroOrBelowDrawsNothingAndChangesNoShape) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/bmp_bytes.h"
+#include "tools/plain_bmp.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ using bmp::kRgb;
 using bmp::kRle4;
 using bmp::kRle8;
 constexpr uint32_t kFileHeaderSize = 14;
-
-void Put16(Bytes& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, uint32_t value) {
-    Put16(out, value & 0xFFFFu);
-    Put16(out, value >> 16);
-}
 
 void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
@@ -53,29 +44,29 @@ struct Info {
 
 Bytes InfoHeader(const Info& info) {
     Bytes out;
-    Put32(out, info.headerSize);
-    Put32(out, static_cast<uint32_t>(info.width));
-    Put32(out, static_cast<uint32_t>(info.height));
-    Put16(out, info.planes);
-    Put16(out, info.bitCount);
-    Put32(out, info.compression);
-    Put32(out, info.sizeImage);
-    Put32(out, info.pixelsPerMetre);
-    Put32(out, info.pixelsPerMetre);
-    Put32(out, info.coloursUsed);
-    Put32(out, 0);
+    PutBmp32(out, info.headerSize);
+    PutBmp32(out, static_cast<uint32_t>(info.width));
+    PutBmp32(out, static_cast<uint32_t>(info.height));
+    PutBmp16(out, info.planes);
+    PutBmp16(out, info.bitCount);
+    PutBmp32(out, info.compression);
+    PutBmp32(out, info.sizeImage);
+    PutBmp32(out, info.pixelsPerMetre);
+    PutBmp32(out, info.pixelsPerMetre);
+    PutBmp32(out, info.coloursUsed);
+    PutBmp32(out, 0);
     if (info.headerSize >= 108) {
         for (uint32_t mask : info.masks) {
-            Put32(out, mask);
+            PutBmp32(out, mask);
         }
-        Put32(out, 0x73524742);               // 'sRGB'
+        PutBmp32(out, 0x73524742);            // 'sRGB'
         out.resize(out.size() + 36 + 12, 0);  // endpoints and gamma, unused with sRGB
     }
     if (info.headerSize >= 124) {
-        Put32(out, 4);  // intent: LCS_GM_IMAGES
-        Put32(out, 0);  // no profile
-        Put32(out, 0);
-        Put32(out, 0);
+        PutBmp32(out, 4);  // intent: LCS_GM_IMAGES
+        PutBmp32(out, 0);  // no profile
+        PutBmp32(out, 0);
+        PutBmp32(out, 0);
     }
     return out;
 }
@@ -84,20 +75,16 @@ Bytes InfoHeader(const Info& info) {
 // body (the info header, any masks and the palette).
 Bytes WithFileHeader(const Bytes& body, uint32_t headerBytes) {
     Bytes out = {'B', 'M'};
-    Put32(out, kFileHeaderSize + static_cast<uint32_t>(body.size()));
-    Put32(out, 0);
-    Put32(out, kFileHeaderSize + headerBytes);
+    PutBmp32(out, kFileHeaderSize + static_cast<uint32_t>(body.size()));
+    PutBmp32(out, 0);
+    PutBmp32(out, kFileHeaderSize + headerBytes);
     Append(out, body);
     return out;
 }
 
-uint32_t RowBytes(int32_t width, uint32_t bitCount) {
-    return (static_cast<uint32_t>(width) * bitCount + 31u) / 32u * 4u;
-}
-
 // Rows of a pattern that touches every index or channel value the depth can hold.
 Bytes PatternRows(int32_t width, int32_t height, uint32_t bitCount) {
-    const uint32_t rowBytes = RowBytes(width, bitCount);
+    const uint32_t rowBytes = BmpRowBytes(width, bitCount);
     const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
     Bytes out(static_cast<size_t>(rowBytes) * rows);
     for (uint32_t y = 0; y < rows; ++y) {
@@ -128,7 +115,7 @@ Bytes Bitmap(const Info& info, const Bytes& palette, const Bytes& pixels) {
     Bytes body = InfoHeader(info);
     if (info.headerSize == 40 && info.compression == kBitFields) {
         for (int i = 0; i < 3; ++i) {
-            Put32(body, info.masks[i]);
+            PutBmp32(body, info.masks[i]);
         }
     }
     Append(body, palette);
@@ -209,11 +196,11 @@ Bytes RleOverrun() {
 
 Bytes CoreHeader(uint16_t width, uint16_t height, uint16_t bitCount) {
     Bytes body;
-    Put32(body, 12);
-    Put16(body, width);
-    Put16(body, height);
-    Put16(body, 1);
-    Put16(body, bitCount);
+    PutBmp32(body, 12);
+    PutBmp16(body, width);
+    PutBmp16(body, height);
+    PutBmp16(body, 1);
+    PutBmp16(body, bitCount);
     if (bitCount <= 8) {
         Append(body, Palette(1u << bitCount, /*triples=*/true));
     }
@@ -284,8 +271,8 @@ Bytes Png() {
         }
     }
     Bytes zlib = {0x78, 0x01, 0x01};  // deflate, stored final block
-    Put16(zlib, static_cast<uint32_t>(raw.size()));
-    Put16(zlib, static_cast<uint32_t>(~raw.size() & 0xFFFF));
+    PutBmp16(zlib, static_cast<uint32_t>(raw.size()));
+    PutBmp16(zlib, static_cast<uint32_t>(~raw.size() & 0xFFFF));
     Append(zlib, raw);
     uint32_t a = 1, b = 0;
     for (uint8_t byte : raw) {
@@ -320,29 +307,6 @@ Bytes Text(const char* text) {
     return Bytes(text, text + std::strlen(text));
 }
 
-}  // namespace
-
-std::vector<uint8_t> PlainBmp24(int32_t width, int32_t height,
-                                const std::function<uint32_t(int32_t x, int32_t y)>& colour) {
-    Info info;
-    info.width = width;
-    info.height = height;
-    const uint32_t rowBytes = RowBytes(width, 24);
-    Bytes pixels(static_cast<size_t>(rowBytes) * static_cast<uint32_t>(height));
-    for (int32_t row = 0; row < height; ++row) {
-        uint8_t* out = pixels.data() + static_cast<size_t>(rowBytes) * row;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, height - 1 - row);
-            *out++ = static_cast<uint8_t>(c >> 16);
-            *out++ = static_cast<uint8_t>(c >> 8);
-            *out++ = static_cast<uint8_t>(c);
-        }
-    }
-    return Bitmap(info, {}, pixels);
-}
-
-namespace {
-
 bool FiveSixFive(const BmpPicture& picture, BmpHeaderKind header) {
     return picture.bitCount == 16 &&
            (header == BmpHeaderKind::InfoBitFields || header == BmpHeaderKind::V5);
@@ -367,7 +331,7 @@ uint32_t Packed(const BmpPicture& picture, BmpHeaderKind header, int32_t x, int3
 std::vector<uint8_t> EncodeBmp(const BmpPicture& picture, BmpHeaderKind header, bool topDown,
                                uint32_t gap) {
     const uint32_t bits = picture.bitCount;
-    const uint32_t rowBytes = RowBytes(picture.width, bits);
+    const uint32_t rowBytes = BmpRowBytes(picture.width, bits);
     Bytes pixels(static_cast<size_t>(rowBytes) * static_cast<uint32_t>(picture.height), 0);
     for (int32_t row = 0; row < picture.height; ++row) {
         uint8_t* out = pixels.data() + static_cast<size_t>(rowBytes) * static_cast<uint32_t>(row);
@@ -388,11 +352,11 @@ std::vector<uint8_t> EncodeBmp(const BmpPicture& picture, BmpHeaderKind header, 
 
     Bytes body;
     if (header == BmpHeaderKind::Core) {
-        Put32(body, 12);
-        Put16(body, static_cast<uint32_t>(picture.width));
-        Put16(body, static_cast<uint32_t>(picture.height));
-        Put16(body, 1);
-        Put16(body, bits);
+        PutBmp32(body, 12);
+        PutBmp16(body, static_cast<uint32_t>(picture.width));
+        PutBmp16(body, static_cast<uint32_t>(picture.height));
+        PutBmp16(body, 1);
+        PutBmp16(body, bits);
     } else {
         Info info;
         info.width = picture.width;
@@ -410,7 +374,7 @@ std::vector<uint8_t> EncodeBmp(const BmpPicture& picture, BmpHeaderKind header, 
         Append(body, InfoHeader(info));
         if (fields && info.headerSize == 40) {
             for (int i = 0; i < 3; ++i) {
-                Put32(body, info.masks[i]);
+                PutBmp32(body, info.masks[i]);
             }
         }
     }

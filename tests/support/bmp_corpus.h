@@ -6,9 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/plain_bmp.h"  // PlainBmp24, the well-formed picture
 
 struct BmpCase {
     std::string name;            // short, usable as a file name
@@ -17,11 +18,6 @@ struct BmpCase {
 
 // The corpus, always the same bytes (any pseudo-random content comes from fixed seeds).
 std::vector<BmpCase> HostileBmpCorpus();
-
-// A well-formed bottom-up 24-bit picture of width x height whose pixel (x, y), y from the
-// top, is the colour red | green << 8 | blue << 16 given by `colour`.
-std::vector<uint8_t> PlainBmp24(int32_t width, int32_t height,
-                                const std::function<uint32_t(int32_t x, int32_t y)>& colour);
 
 // A picture a test knows pixel by pixel, to be written in one of the uncompressed layouts the
 // loader is handed, so that what is drawn can be compared with what was written.

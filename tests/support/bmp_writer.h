@@ -1,11 +1,12 @@
 // Writes small 24-bit bitmap files for tests and benchmarks, so they need no picture checked
-// in: the pixels come from a function of (x, y). The bytes are bmp_corpus.h's plain picture.
+// in: the pixels come from a function of (x, y). The bytes are the plain picture of
+// tools/plain_bmp.h, as the default background is drawn.
 #pragma once
 
 #include <cstdint>
 
-#include "tests/support/bmp_corpus.h"
-#include "tests/support/file_bytes.h"
+#include "tools/file_bytes.h"
+#include "tools/plain_bmp.h"
 
 // Writes a bottom-up 24-bit BMP of `width` × `height` whose pixel (x, y), y counted from the
 // top, is pixel(x, y) as a COLORREF. Returns false if the file cannot be written.

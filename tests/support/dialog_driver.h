@@ -178,16 +178,16 @@ class DialogOwner {
 
     HWND get() const { return owner_; }
 
-    // Runs the dialog modally; its result.
+    // Runs the dialog modally; its result. Made through the W calls, as the program makes it.
     INT_PTR Open(int templateId, DLGPROC procedure) const {
-        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner_,
+        return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner_,
                                procedure, 0);
     }
     // The dialog made modeless and never shown: as real as the modal one for what its
     // procedure does, and quick to make and destroy any number of times (under Wine without
     // a window manager, every shown window costs about two seconds when it is hidden again).
     HWND CreateHidden(int templateId, DLGPROC procedure) const {
-        HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId),
                                          owner_, procedure, 0);
         EXPECT_NE(dialog, nullptr);
         return dialog;

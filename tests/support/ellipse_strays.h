@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "draw/draw_surface.h"
 #include "field/shape_field.h"
 #include "tests/support/pixels.h"
 
@@ -29,8 +30,7 @@ inline EllipseFrameDifferences CompareEllipseFrames(const Pixels& a, const Pixel
             bool explained = false;
             for (int i = 0; i < count && !explained; ++i) {
                 const Rect& r = field.bounds[i];
-                const COLORREF colour =
-                    RGB(field.red[i] & 0xFF, field.green[i] & 0xFF, field.blue[i] & 0xFF);
+                const COLORREF colour = SurfaceColour(field.red[i], field.green[i], field.blue[i]);
                 explained = y >= std::min(r.top, r.bottom) && y < std::max(r.top, r.bottom) &&
                             (a.at(x, y) == colour || b.at(x, y) == colour);
             }

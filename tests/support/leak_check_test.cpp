@@ -10,19 +10,19 @@
 
 namespace {
 
-std::vector<HPEN> g_keptPens;
-std::vector<std::vector<char>> g_keptBlocks;
+std::vector<HPEN> keptPens;
+std::vector<std::vector<char>> keptBlocks;
 
 void MakeAndDeleteAPen(int i) {
     DeleteObject(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
 }
 
 void KeepAPen(int i) {
-    g_keptPens.push_back(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+    keptPens.push_back(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
 }
 
 void KeepAPenTheFirstTime(int i) {
-    if (g_keptPens.empty()) {
+    if (keptPens.empty()) {
         KeepAPen(i);
     }
     MakeAndDeleteAPen(i);
@@ -30,15 +30,15 @@ void KeepAPenTheFirstTime(int i) {
 
 // 256 KiB kept and written to, so the pages are committed.
 void KeepABlock(int) {
-    g_keptBlocks.emplace_back(256 * 1024, 'x');
+    keptBlocks.emplace_back(256 * 1024, 'x');
 }
 
 void ReleaseWhatWasKept() {
-    for (HPEN pen : g_keptPens) {
+    for (HPEN pen : keptPens) {
         DeleteObject(pen);
     }
-    g_keptPens.clear();
-    g_keptBlocks.clear();
+    keptPens.clear();
+    keptBlocks.clear();
 }
 
 // The failures ExpectFlat reports, caught rather than failing the test.
@@ -83,7 +83,7 @@ TEST_F(LeakCheckTest, AStepThatKeepsNothingPasses) {
 
 TEST_F(LeakCheckTest, WhatTheWarmUpMakesForGoodIsNotCounted) {
     ExpectFlat({.what = "pen kept once", .warmUps = 1, .steps = 20}, KeepAPenTheFirstTime);
-    EXPECT_EQ(g_keptPens.size(), 1u);
+    EXPECT_EQ(keptPens.size(), 1u);
 }
 
 TEST_F(LeakCheckTest, AnObjectKeptPerStepFails) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tools/file_bytes.h"
 
 // Makes a folder named after `name`, enters it and writes `picture` there as "b.bmp"; on
 // destruction goes back to the directory it came from and removes the folder.

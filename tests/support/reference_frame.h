@@ -1,6 +1,8 @@
-// The frame as first designed, the reference for the culled and partial frames: the main
-// surface cleared, the background drawn, and every one of the field's first `count` shapes
-// drawn in index order with the surface's own primitives, whether it can be seen or not.
+// The reference frame: what every composed frame must equal, drawn the plain way into the main
+// surface's buffer: the buffer cleared, the background drawn, and every one of the field's
+// first `count` shapes drawn in index order with the surface's own primitives, whether it can
+// be seen or not. The frame tests compare culled and partial frames with it; the benchmark
+// times it against them.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +12,7 @@
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 
-inline void DrawEverything(HWND window, ShapeKind kind, int count) {
+inline void DrawReferenceFrame(HWND window, ShapeKind kind, int count) {
     DrawSurface& s = g_mainSurface;
     s.ClearBlack();
     s.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,

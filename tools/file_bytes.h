@@ -1,5 +1,5 @@
-// Whole files as bytes, for tests, benchmarks and tools that make their inputs at run time.
-// Platform-free.
+// Whole files as bytes, for the tools that draw the program's inputs and for the tests and
+// benchmarks that make theirs at run time. Platform-free.
 #pragma once
 
 #include <cstdint>

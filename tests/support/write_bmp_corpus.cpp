@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/support/bmp_corpus.h"
-#include "tests/support/file_bytes.h"
+#include "tools/file_bytes.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

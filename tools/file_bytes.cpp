@@ -1,6 +1,6 @@
 // Whole files as bytes; see file_bytes.h. Plain C streams, so the same code runs natively and
 // under Wine.
-#include "tests/support/file_bytes.h"
+#include "tools/file_bytes.h"
 
 #include <cstdio>
 

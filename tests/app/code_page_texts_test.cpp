@@ -1,0 +1,264 @@
+// Every text the user reads, as the program shows it under the process's ANSI code page: the
+// two dialogs opened by the main window itself, the menu bar and its items, the main window's
+// caption, and the accelerators. Registered twice, under code page 1252 (a Western locale)
+// and under 932 as the control; each run first checks that it really has the code page it
+// was registered for. Texts are read as UTF-16 (GetWindowTextW, GetMenuStringW) and compared
+// with the resource texts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "draw/gdi_guard.h"
+#include "res/resource.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/dialog_driver.h"
+
+namespace {
+
+// A control of a dialog template and the text it shows once the dialog is open (the edit
+// fields hold the texts the procedure puts there).
+struct ControlText {
+    int id;
+    const wchar_t* text;
+};
+
+struct DialogTexts {
+    const wchar_t* caption;
+    std::vector<ControlText> controls;  // in template order; the icon control has no text
+};
+
+const DialogTexts kSettingsTexts = {
+    L"設定",
+    {{IDOK, L"GO!"},
+     {IDC_KIND_LINE, L"線"},
+     {IDC_KIND_RECT, L"四画"},
+     {IDC_KIND_ELLIPSE, L"円"},
+     {-1, L"種類"},
+     {IDC_DENSITY, L"10"},
+     {-1, L"密度(1～1000)"},
+     {IDC_SPEED, L"900"},
+     {-1, L"スピード"}},
+};
+
+const DialogTexts kAboutTexts = {
+    L"Marovel　～風のMarovel～",
+    {{-1, L"Marovel　～風のMarovel～ Version 1.0"},
+     {-1, L"Copyright (C) 2026 Marovel developers"},
+     {IDOK, L"OK"}},
+};
+
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return buffer;
+}
+
+// The UTF-16 code units of a text, so that a "?" in place of a character shows in a failure.
+std::string Spelled(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        char unit[8];
+        wsprintfA(unit, c < 0x80 ? "%c" : "\\u%04X", c);
+        out += unit;
+    }
+    return out;
+}
+
+bool IsOfClass(HWND control, const wchar_t* name) {
+    wchar_t className[16] = {};
+    GetClassNameW(control, className, 16);
+    return lstrcmpiW(className, name) == 0;
+}
+
+// The About box's icon control holds the icon's number, not a text.
+bool IsIcon(HWND control) {
+    return IsOfClass(control, L"Static") &&
+           (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+}
+
+// Compares the open dialog's caption and the texts of its text-bearing children, in
+// z-order (template order), with `expected`.
+void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
+    EXPECT_EQ(Spelled(TextOf(dialog)), Spelled(expected.caption)) << name << " caption";
+    std::vector<HWND> texts;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsIcon(child)) {
+            continue;
+        }
+        texts.push_back(child);
+    }
+    ASSERT_EQ(texts.size(), expected.controls.size()) << name;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const ControlText& control = expected.controls[i];
+        EXPECT_EQ(static_cast<int>(static_cast<WORD>(GetDlgCtrlID(texts[i]))),
+                  static_cast<int>(static_cast<WORD>(control.id)))
+            << name << " control " << i;
+        EXPECT_EQ(Spelled(TextOf(texts[i])), Spelled(control.text)) << name << " control " << i;
+    }
+}
+
+// How a text control of a dialog shows its text in the dialog's font: the text's size, and the
+// room the control gives it (a radio button's text starts after its check mark, which this
+// Wine draws 13 pixels wide with a gap of half an average character).
+struct TextRoom {
+    SIZE text;
+    int width;
+    int height;
+};
+
+TextRoom RoomOf(HWND control) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(control), WM_GETFONT, 0, 0));
+    WindowDc dc(control);
+    SelectGuard selected(dc.get(), font);
+    const std::wstring text = TextOf(control);
+    TextRoom room = {};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &room.text);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc.get(), &metrics);
+    RECT client = {};
+    GetClientRect(control, &client);
+    room.width = client.right;
+    room.height = client.bottom;
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (IsOfClass(control, L"Button") && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+        room.width -= 13 + metrics.tmAveCharWidth / 2;
+    }
+    return room;
+}
+
+// Prints every text's width beside its room, and fails for a text cut short.
+void ExpectTextsFit(HWND dialog, const char* name) {
+    wchar_t face[LF_FACESIZE] = {};
+    {
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+        WindowDc dc(dialog);
+        SelectGuard selected(dc.get(), font);
+        GetTextFaceW(dc.get(), LF_FACESIZE, face);
+    }
+    std::printf("%s: font face %s\n", name, Spelled(face).c_str());
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsOfClass(child, L"Edit") || IsIcon(child)) {
+            continue;
+        }
+        const TextRoom room = RoomOf(child);
+        const std::string text = Spelled(TextOf(child));
+        std::printf("  %-40s %3ld x %2ld px in %3d x %2d\n", text.c_str(), room.text.cx,
+                    room.text.cy, room.width, room.height);
+        EXPECT_LE(room.text.cx, room.width) << name << ": \"" << text << "\" is cut at the right";
+        EXPECT_LE(room.text.cy, room.height) << name << ": \"" << text << "\" is cut at the bottom";
+    }
+}
+
+class CodePageTextsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { PrepareMainClass(); }
+
+    void TearDown() override {
+        driver_.Disarm();
+        if (main_ && IsWindow(main_)) {
+            DestroyWindow(main_);
+            TakeQuitCode();
+        }
+    }
+
+    // Creates the main window hidden; `inside` sees its settings dialog before GO!.
+    void Create(std::function<void(HWND dialog)> inside) {
+        driver_.Once([&](HWND dialog) {
+            main_ = DialogDriver::Owner(dialog);
+            inside(dialog);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(CreateMainWindow(TestInstance(), SW_HIDE));
+        ASSERT_FALSE(driver_.armed()) << "no settings dialog during creation";
+        ASSERT_NE(main_, nullptr);
+    }
+
+    HWND main_ = nullptr;
+    DialogDriver driver_;
+};
+
+TEST_F(CodePageTextsTest, RunsUnderTheCodePageItWasRegisteredFor) {
+    const char* expected = std::getenv("MAROVEL_EXPECTED_CODE_PAGE");
+    ASSERT_NE(expected, nullptr) << "the test's registration names the code page it expects";
+    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+}
+
+TEST_F(CodePageTextsTest, TheSettingsDialogShowsEveryTextOfItsTemplate) {
+    Create([](HWND dialog) { ExpectTexts(dialog, kSettingsTexts, "settings"); });
+}
+
+TEST_F(CodePageTextsTest, TheAboutBoxShowsEveryTextOfItsTemplate) {
+    Create([](HWND) {});
+    driver_.Once([](HWND dialog) {
+        ExpectTexts(dialog, kAboutTexts, "About");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0);
+    EXPECT_FALSE(driver_.armed()) << "the About box did not open";
+}
+
+TEST_F(CodePageTextsTest, EveryTextOfBothDialogsFitsItsControl) {
+    Create([](HWND dialog) { ExpectTextsFit(dialog, "settings"); });
+    driver_.Once([](HWND dialog) {
+        ExpectTextsFit(dialog, "About");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0);
+    EXPECT_FALSE(driver_.armed()) << "the About box did not open";
+}
+
+TEST_F(CodePageTextsTest, TheMenuAndTheCaptionKeepTheirTexts) {
+    Create([](HWND) {});
+    EXPECT_EQ(Spelled(TextOf(main_)), "Marovel");
+    struct Item {
+        int position;  // of the pop-up in the bar, then of the item in the pop-up (-1: none)
+        int item;
+        const wchar_t* text;
+    };
+    const Item items[] = {
+        {0, -1, L"ﾌｧｲﾙ(&F)"},           {0, 0, L"再設定"},
+        {0, 1, L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}, {1, -1, L"ﾍﾙﾌﾟ(&H)"},
+        {1, 0, L"ﾊﾞｰｼﾞｮﾝ情報(&A) ..."},
+    };
+    HMENU bar = GetMenu(main_);
+    ASSERT_NE(bar, nullptr);
+    for (const Item& item : items) {
+        HMENU menu = item.item < 0 ? bar : GetSubMenu(bar, item.position);
+        const int at = item.item < 0 ? item.position : item.item;
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, at, text, 128, MF_BYPOSITION);
+        EXPECT_EQ(Spelled(text), Spelled(item.text)) << item.position << "/" << item.item;
+    }
+}
+
+// The accelerators are character codes: Alt with '?' or '/' typed opens the About box on
+// any code page.
+TEST_F(CodePageTextsTest, AltWithQuestionMarkOrSlashOpensTheAboutBox) {
+    Create([](HWND) {});
+    HACCEL accelerators = LoadAcceleratorsA(TestInstance(), MAKEINTRESOURCEA(IDR_MAIN));
+    ASSERT_NE(accelerators, nullptr);
+    for (WPARAM character : {'?', '/'}) {
+        bool opened = false;
+        driver_.Once([&](HWND dialog) {
+            opened = true;
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        // A WM_SYSCHAR with the Alt bit (29) set and Alt down, as typing the key with Alt
+        // held gives.
+        SetAltDown(true);
+        MSG msg = {main_, WM_SYSCHAR, character, 1 << 29, 0, {0, 0}};
+        EXPECT_TRUE(TranslateAcceleratorA(main_, accelerators, &msg)) << char(character);
+        SetAltDown(false);
+        EXPECT_TRUE(opened) << char(character);
+        driver_.Disarm();
+    }
+}
+
+}  // namespace

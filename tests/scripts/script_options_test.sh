@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The options of scripts/run.sh, soak.sh and leak-check.sh as a table: what a value gives
+# (exit code, and a line the script must print). Every value here is refused before anything
+# is installed, built or started, so no Wine runs; the help must name the real default folder
+# and the ranges the refusals name.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(mktemp -d)
+trap 'rm -rf "$build"' EXIT
+
+# script | arguments | exit code | a line of the output, whole
+cases=$(cat <<CASES
+run.sh|--density 5000|2|run: --density takes a whole number from 1 to 1000, not '5000'
+run.sh|--density 0|2|run: --density takes a whole number from 1 to 1000, not '0'
+run.sh|--density ten|2|run: --density takes a whole number from 1 to 1000, not 'ten'
+run.sh|--density|2|run: --density needs a value
+run.sh|--speed -50|2|run: --speed takes a whole number from 0 to 1000, not '-50'
+run.sh|--speed 1001|2|run: --speed takes a whole number from 0 to 1000, not '1001'
+run.sh|--speed 9.5|2|run: --speed takes a whole number from 0 to 1000, not '9.5'
+run.sh|--kind circle|2|run: --kind takes rect, line, ellipse or none, not 'circle'
+run.sh|--kind|2|run: --kind needs a value
+run.sh|--seconds 0|2|run: --seconds takes a whole number of 1 or more, not '0'
+run.sh|--scale 101|2|run: --scale takes a whole number from 1 to 100, not '101'
+run.sh|--out|2|run: --out needs a value
+run.sh|--dir $build/no-such-folder|2|run: --dir takes an existing folder; there is no folder '$build/no-such-folder'
+run.sh|--fast|2|run: unknown option '--fast'
+run.sh|--help|0|  --out DIR        where the files go        (default: $build/run-output)
+run.sh|--help|0|                   (default: $build/win/app, with the default evening picture)
+run.sh|--help|0|  --density N      how many shapes, 1 to 1000                     (default: 10)
+run.sh|--help|0|  --speed N        0 to 1000; the timer runs every 1000 - N ms    (default: 900)
+run.sh|--help|0|A value outside these ranges is refused.
+soak.sh|--seconds|2|soak: --seconds needs a value
+soak.sh|--seconds 10|2|soak: --seconds takes a whole number of 20 or more, not '10'
+soak.sh|--env|2|soak: --env needs a value
+soak.sh|--churn mv|2|soak: --churn takes cp or rename, not 'mv'
+soak.sh|--work|2|soak: --work needs a value
+leak-check.sh|--frames|2|leak-check: --frames needs a value
+leak-check.sh|--openings many|2|leak-check: --openings takes a whole number of 1 or more, not 'many'
+leak-check.sh|--ticks 0|2|leak-check: --ticks takes a whole number of 1 or more, not '0'
+CASES
+)
+
+failures=0
+while IFS='|' read -r script args code line; do
+    read -ra argv <<<"$args"
+    output=$(MAROVEL_BUILD_DIR=$build timeout 30 "$root/scripts/$script" "${argv[@]}" 2>&1)
+    rc=$?
+    if [ "$rc" != "$code" ] || ! grep -qxF -- "$line" <<<"$output"; then
+        echo "FAILED: $script $args: exit $rc (wanted $code), output:"
+        sed 's/^/    /' <<<"$output"
+        echo "  wanted the line: $line"
+        failures=$((failures + 1))
+    fi
+done <<<"$cases"
+echo "$(wc -l <<<"$cases") cases, $failures failed"
+[ "$failures" -eq 0 ]
