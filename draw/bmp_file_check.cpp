@@ -2,19 +2,19 @@
 // headers in 64-bit arithmetic, compared with the file's length.
 #include "draw/bmp_file_check.h"
 
+#include "draw/bmp_bytes.h"
+
 namespace {
 
+using bmp::kAlphaBitFields;
+using bmp::kBitFields;
+using bmp::kRle4;
+using bmp::kRle8;
+using bmp::Read16;
+using bmp::Read32;
+
 constexpr uint32_t kLongestInfoHeaderSize = 124;
-constexpr uint32_t kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 constexpr uint64_t kMaxColours = 256;
-
-uint32_t Read16(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-}
-
-uint32_t Read32(const uint8_t* p) {
-    return Read16(p) | Read16(p + 2) << 16;
-}
 
 bool KnownDepth(uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -66,7 +66,8 @@ bool ReadBmpLayout(const uint8_t* head, size_t headSize, BmpLayout* layout) {
     if (!KnownDepth(l.bits)) {
         return false;
     }
-    l.headerEnd = kBmpFileHeaderSize + l.infoSize + masks + l.colours * l.entrySize;
+    l.paletteStart = kBmpFileHeaderSize + l.infoSize + masks;
+    l.headerEnd = l.paletteStart + l.colours * l.entrySize;
     l.pixelStart = pixelOffset ? pixelOffset : l.headerEnd;
     l.rowBytes = (l.width * l.bits + 31) / 32 * 4;  // width < 2^32, bits <= 32
     l.rows = static_cast<uint64_t>(l.height < 0 ? -l.height : l.height);

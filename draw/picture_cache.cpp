@@ -1,11 +1,11 @@
 // The picture cache: a few loaded bitmaps, each selected into its own memory DC, keyed by
-// the file's full path and the requested size, and checked against the file on every lookup.
+// the file's full path and the requested size, and checked against the file on every lookup;
+// beside them the files that could not be shown, with the state they were in.
 #include "draw/picture_cache.h"
 
 #include <algorithm>
 
 #include "draw/gdi_guard.h"
-#include "draw/picture_file.h"
 
 PictureCache g_pictureCache;
 
@@ -13,14 +13,15 @@ PictureCache g_pictureCache;
 // frame needs no SelectObject; the destructor selects the DC's first bitmap back before it
 // deletes anything.
 struct PictureCache::Entry {
-    std::string path;
+    std::wstring path;
     int32_t width;
     int32_t height;
-    Stamp stamp;
+    PictureStamp stamp;
     HBITMAP bitmap;
     HDC dc;
     HGDIOBJ previous;
     uint64_t lastUse;
+    uint64_t generation;
 
     ~Entry() {
         SelectObject(dc, previous);
@@ -31,12 +32,12 @@ struct PictureCache::Entry {
 
 namespace {
 
-std::string FullPath(const char* path) {
-    std::string full(MAX_PATH, '\0');
-    DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+std::wstring FullPath(const wchar_t* path) {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {  // Too long for the buffer: the result is the size needed.
         full.resize(length);
-        length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+        length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
     }
     if (length == 0 || length >= full.size()) {
         return path;
@@ -45,16 +46,14 @@ std::string FullPath(const char* path) {
     return full;
 }
 
-// The picture as LoadImageA reads and scales it, copied into a bitmap of the screen's format
-// when that format keeps eight bits per channel. Every surface's buffer has the screen's
-// format, so a frame's blits then copy pixels without converting them, and the copy holds
-// exactly the values a blit from the loaded picture would have produced.
-HBITMAP LoadPicture(const std::string& path, int32_t width, int32_t height) {
-    // Read, checked and normalised first: Wine's loader dies on a file cut short.
-    GdiObject<HBITMAP> loaded(LoadPictureFile(path.c_str(), width, height));
+// The picture copied into a bitmap of the screen's format when that format keeps eight bits
+// per channel. Every surface's buffer has the screen's format, so a frame's blits then copy
+// pixels without converting them, and the copy holds exactly the values a blit from the
+// loaded picture would have produced.
+HBITMAP InScreenFormat(HBITMAP loaded) {
     BITMAP size;
-    if (!loaded || !GetObjectA(loaded.get(), sizeof(size), &size)) {
-        return nullptr;
+    if (!GetObjectW(loaded, sizeof(size), &size)) {
+        return loaded;
     }
     HBITMAP converted = nullptr;
     {
@@ -64,26 +63,23 @@ HBITMAP LoadPicture(const std::string& path, int32_t width, int32_t height) {
         }
     }
     if (!converted) {
-        return loaded.release();
+        return loaded;
     }
     BOOL copied = FALSE;
     {
         MemoryDc from(CreateCompatibleDC(nullptr));
         MemoryDc to(CreateCompatibleDC(nullptr));
-        SelectGuard fromSelected(from.get(), loaded.get());
+        SelectGuard fromSelected(from.get(), loaded);
         SelectGuard toSelected(to.get(), converted);
         copied = from.get() && to.get() &&
                  BitBlt(to.get(), 0, 0, size.bmWidth, size.bmHeight, from.get(), 0, 0, SRCCOPY);
     }
     if (!copied) {
         DeleteObject(converted);
-        return loaded.release();
+        return loaded;
     }
+    DeleteObject(loaded);
     return converted;
-}
-
-uint64_t Join(DWORD high, DWORD low) {
-    return (static_cast<uint64_t>(high) << 32) | low;
 }
 
 }  // namespace
@@ -93,42 +89,82 @@ PictureCache::~PictureCache() {
 }
 
 HDC PictureCache::Find(const char* path, int32_t width, int32_t height) {
+    lastGeneration_ = 0;
+    if (!path) {
+        return nullptr;
+    }
+    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 0) {
+        return nullptr;
+    }
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
+    return Find(wide.c_str(), width, height);
+}
+
+HDC PictureCache::Find(const wchar_t* path, int32_t width, int32_t height) {
+    lastGeneration_ = 0;
     if (!path) {
         return nullptr;
     }
     // The full path, so that a relative name in another directory is another file.
-    const std::string fullPath = FullPath(path);
+    return Lookup(FullPath(path), width, height);
+}
+
+HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t height) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
         return e->path == fullPath && e->width == width && e->height == height;
     });
     const bool cached = found != entries_.end();
     const size_t index = static_cast<size_t>(found - entries_.begin());
+    const auto failed = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) {
+        return f.path == fullPath && f.width == width && f.height == height;
+    });
 
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fullPath.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    PictureStamp stamp;
+    if (!ReadPictureStamp(fullPath.c_str(), &stamp)) {
         if (cached) {
             Release(index);
         }
+        if (failed != failures_.end()) {
+            failures_.erase(failed);
+        }
         return nullptr;
     }
-    const Stamp stamp{
-        Join(data.nFileSizeHigh, data.nFileSizeLow),
-        Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
     if (cached && (*found)->stamp == stamp) {
         (*found)->lastUse = ++useClock_;
+        lastGeneration_ = (*found)->generation;
         return (*found)->dc;
     }
+    // A file that could not be shown is not read again in the same state; one that could not
+    // even be opened is tried again now and then, as a lock or a permission can go away.
+    if (failed != failures_.end() && failed->stamp == stamp &&
+        !(failed->unreadable && GetTickCount64() - failed->when >= kRetryUnreadableMs)) {
+        return nullptr;
+    }
 
-    // New or changed: load it the way the surface always has. A file that fails to load is
-    // not remembered, so it is tried again on the next lookup.
-    const HBITMAP bitmap = LoadPicture(fullPath, width, height);
-    if (!bitmap) {
+    HBITMAP bitmap = nullptr;
+    const PictureLoad load = LoadPictureFile(fullPath.c_str(), stamp, width, height, &bitmap);
+    if (load == PictureLoad::Changing) {
+        // Still being written: the last stable state's picture, if any, until it settles.
         if (cached) {
-            Release(index);
+            (*found)->lastUse = ++useClock_;
+            lastGeneration_ = (*found)->generation;
+            return (*found)->dc;
         }
         return nullptr;
     }
+    if (load != PictureLoad::Loaded) {
+        if (cached) {
+            Release(index);
+        }
+        RememberFailure(fullPath, width, height, stamp, load == PictureLoad::Unreadable);
+        return nullptr;
+    }
+    if (failed != failures_.end()) {
+        failures_.erase(failed);
+    }
+    bitmap = InScreenFormat(bitmap);
     if (cached) {
         // Reloaded in place: the entry keeps its DC, so a DC handed out earlier in the same
         // drawing call stays valid. Selecting the new bitmap deselects the old one.
@@ -138,6 +174,8 @@ HDC PictureCache::Find(const char* path, int32_t width, int32_t height) {
         entry.bitmap = bitmap;
         entry.stamp = stamp;
         entry.lastUse = ++useClock_;
+        entry.generation = ++generations_;
+        lastGeneration_ = entry.generation;
         return entry.dc;
     }
     const HDC dc = CreateCompatibleDC(nullptr);
@@ -152,15 +190,31 @@ HDC PictureCache::Find(const char* path, int32_t width, int32_t height) {
         Release(static_cast<size_t>(oldest - entries_.begin()));
     }
     const HGDIOBJ previous = SelectObject(dc, bitmap);
-    entries_.push_back(std::unique_ptr<Entry>(
-        new Entry{fullPath, width, height, stamp, bitmap, dc, previous, ++useClock_}));
+    entries_.push_back(std::unique_ptr<Entry>(new Entry{fullPath, width, height, stamp, bitmap, dc,
+                                                        previous, ++useClock_, ++generations_}));
+    lastGeneration_ = entries_.back()->generation;
     return dc;
 }
 
 void PictureCache::Clear() {
     entries_.clear();
+    failures_.clear();
+    lastGeneration_ = 0;
 }
 
 void PictureCache::Release(size_t index) {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PictureCache::RememberFailure(const std::wstring& path, int32_t width, int32_t height,
+                                   const PictureStamp& stamp, bool unreadable) {
+    const auto same = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) {
+        return f.path == path && f.width == width && f.height == height;
+    });
+    if (same != failures_.end()) {
+        failures_.erase(same);
+    } else if (failures_.size() >= kCapacity) {
+        failures_.erase(failures_.begin());  // the oldest
+    }
+    failures_.push_back({path, width, height, stamp, unreadable, GetTickCount64()});
 }

@@ -1,141 +1,199 @@
-// The guarded picture load. Wine's loader maps the file it is given by its path and reads it
-// at the sizes the headers state for tens of milliseconds; a file cut short, or truncated or
-// replaced by another program meanwhile (Linux programs ignore Windows share modes), makes
-// it read past the end of its mapping and the process dies. So the loader is never given
-// the user's file: the file is read into memory (twice, and both reads must agree), checked
-// for completeness on exactly those bytes (draw/bmp_file_check.h), normalised where the
-// loader would show it wrong (draw/bmp_normalise.h), written to a temporary file of this
-// process's own, loaded from there with the same call and scaling as ever, and that file
-// deleted again.
+// The picture load. Nothing is handed a path but the read below: the bytes are read into
+// memory, decoded by platform-free code (draw/bmp_decode.h) and scaled by GDI, so a file cut
+// short, changed or replaced meanwhile (Linux programs ignore Windows share modes) can at
+// worst give bytes that are not used, and no file is ever written.
+//
+// Which bytes count: the file's last-write time must be at least kPictureSettleMs old when
+// the read begins (a younger one is waited out once), and the stamp read through the open
+// handle before and after the read must both be the one the caller saw. A write during the
+// read then always moves the last-write time, even on a file system that stamps only to
+// its clock tick, because the time it had is older than any tick the write can fall in.
 #include "draw/picture_file.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
+#include <atomic>
 #include <vector>
 
-#include "draw/bmp_file_check.h"
-#include "draw/bmp_normalise.h"
+#include "draw/bmp_decode.h"
+#include "draw/gdi_guard.h"
 
 namespace {
 
-// A new, empty file in the temporary folder under a unique name nobody else is told of.
-std::string MakePrivateFile() {
-    char folder[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof(folder), folder);
-    char name[MAX_PATH];
-    if (length == 0 || length >= sizeof(folder) || !GetTempFileNameA(folder, "mrv", 0, name)) {
-        return {};
-    }
-    return name;
+std::atomic<uint64_t> fileReads{0};
+
+uint64_t Join(DWORD high, DWORD low) {
+    return (static_cast<uint64_t>(high) << 32) | low;
 }
 
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+uint64_t Now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Join(now.dwHighDateTime, now.dwLowDateTime);
+}
+
+constexpr uint64_t kTicksPerMs = 10000;
+
+// The stamp of an open file, read through its handle.
+bool HandleStamp(HANDLE file, PictureStamp* stamp) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
         return false;
     }
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    *stamp = {Join(info.nFileSizeHigh, info.nFileSizeLow),
+              Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+    return true;
 }
 
 // Reads up to `size` bytes from the file's current position; fewer where it ends sooner.
 size_t ReadFrom(HANDLE file, uint8_t* into, size_t size) {
     size_t filled = 0;
     DWORD read = 0;
-    while (filled < size &&
-           ReadFile(file, into + filled, static_cast<DWORD>(size - filled), &read, nullptr) &&
-           read > 0) {
+    while (filled < size) {
+        const DWORD ask = static_cast<DWORD>(size - filled < (1u << 30) ? size - filled : 1u << 30);
+        if (!ReadFile(file, into + filled, ask, &read, nullptr) || read == 0) {
+            break;
+        }
         filled += read;
     }
     return filled;
 }
 
-// Whether the file still begins with `bytes`, read a second time in pieces. A writer busy
-// while the first read ran can leave it a mix of two versions of the file (a page zeroed by a
-// truncation among pages of the old contents) that no check of the headers can tell from a
-// whole file; such bytes are not used, and the next frame reads the file again.
-bool SameAgain(HANDLE file, const std::vector<uint8_t>& bytes) {
-    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-        return false;
+// Waits until the stamp's last-write time is kPictureSettleMs old; false when the file
+// changed meanwhile (or is gone).
+bool Settled(const wchar_t* path, const PictureStamp& stamp) {
+    const uint64_t settle = kPictureSettleMs * kTicksPerMs;
+    const uint64_t now = Now();
+    // A time in the future (another machine's clock, a copy that kept it) waits one full
+    // interval, then counts.
+    const uint64_t age = now >= stamp.lastWrite ? now - stamp.lastWrite : 0;
+    if (age >= settle) {
+        return true;
     }
-    std::vector<uint8_t> piece(64 * 1024);
-    for (size_t at = 0; at < bytes.size(); at += piece.size()) {
-        const size_t size = std::min(piece.size(), bytes.size() - at);
-        if (ReadFrom(file, piece.data(), size) != size ||
-            std::memcmp(piece.data(), bytes.data() + at, size) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The whole file at `path`, read through one handle that shares everything (so no other
-// program is kept from changing it meanwhile), or false when it cannot be opened, is larger
-// than kPictureFileMaxBytes, or changed while it was read (both reads must agree). A file
-// that grows gives as many bytes as its size when it was opened.
-bool ReadPictureBytes(const char* path, std::vector<uint8_t>* bytes) {
-    bytes->clear();
-    if (!path) {
-        return false;
-    }
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-              static_cast<uint64_t>(size.QuadPart) <= kPictureFileMaxBytes;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size.QuadPart));
-        bytes->resize(ReadFrom(file, bytes->data(), bytes->size()));
-        ok = SameAgain(file, *bytes);
-    }
-    CloseHandle(file);
-    return ok;
+    Sleep(static_cast<DWORD>((settle - age + kTicksPerMs - 1) / kTicksPerMs));
+    PictureStamp again;
+    return ReadPictureStamp(path, &again) && again == stamp;
 }
 
 // The bytes of the last file read, kept for the next read while they are no larger than
 // kKeptBufferBytes: under Wine here, committing and first touching 2.3 MB of fresh memory
-// takes 13 ms, reading the file into pages already touched 0.1 ms, and a file that keeps
-// changing is read on every frame.
+// takes 13 ms, reading the file into pages already touched 0.1 ms.
 std::vector<uint8_t> pictureBytes;
 constexpr size_t kKeptBufferBytes = size_t{16} << 20;
 
-// The picture the loader makes of `bytes`, written to a private file of their own.
-HBITMAP LoadCopy(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
-    const std::string copy = MakePrivateFile();
-    if (copy.empty()) {
-        return nullptr;
+// The whole file as it is in the state `stamp`, or Changing or Unreadable.
+PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
+                       std::vector<uint8_t>* bytes) {
+    if (!Settled(path, stamp)) {
+        return PictureLoad::Changing;
     }
-    const HBITMAP picture =
-        WriteAll(copy, bytes)
-            ? static_cast<HBITMAP>(LoadImageA(nullptr, copy.c_str(), IMAGE_BITMAP, width, height,
-                                              LR_CREATEDIBSECTION | LR_LOADFROMFILE))
-            : nullptr;
-    DeleteFileA(copy.c_str());
+    const HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return PictureLoad::Unreadable;
+    }
+    ++fileReads;
+    PictureStamp before, after;
+    PictureLoad result = PictureLoad::Changing;
+    if (HandleStamp(file, &before) && before == stamp) {
+        bytes->resize(static_cast<size_t>(stamp.size));
+        const size_t read = ReadFrom(file, bytes->data(), bytes->size());
+        if (read == bytes->size() && HandleStamp(file, &after) && after == stamp) {
+            result = PictureLoad::Loaded;
+        }
+    }
+    CloseHandle(file);
+    return result;
+}
+
+// The decoded picture scaled to width x height the way the platform's loader scales a file:
+// into a DIB section of the asked size (a colour-table picture keeps its depth and table,
+// any other is 32 bits a pixel), by StretchDIBits in HALFTONE mode but for 1-bit pictures.
+// Colour-table pictures go in as indices with the table the file states, so the loader's
+// pixels come out: its own picture for every file it reads right.
+HBITMAP Scale(const DecodedBmp& d, int32_t width, int32_t height) {
+    struct Info {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    };
+    Info source{};
+    source.header.biSize = sizeof(source.header);
+    source.header.biWidth = static_cast<LONG>(d.width);
+    source.header.biHeight = -static_cast<LONG>(d.height);  // rows from the top
+    source.header.biPlanes = 1;
+    source.header.biBitCount = d.indexed ? 8 : 32;
+    source.header.biCompression = BI_RGB;
+    source.header.biClrUsed = d.indexed ? d.colours : 0;
+    for (size_t i = 0; i < d.palette.size() && i < 256; ++i) {
+        source.colours[i].rgbBlue = static_cast<BYTE>(d.palette[i]);
+        source.colours[i].rgbGreen = static_cast<BYTE>(d.palette[i] >> 8);
+        source.colours[i].rgbRed = static_cast<BYTE>(d.palette[i] >> 16);
+    }
+    Info target = source;
+    target.header.biWidth = width;
+    target.header.biHeight = height;
+    target.header.biBitCount = static_cast<WORD>(d.indexed ? d.depth : 32);
+
+    HBITMAP picture = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&target),
+                                       DIB_RGB_COLORS, nullptr, nullptr, 0);
+    {
+        MemoryDc dc(CreateCompatibleDC(nullptr));
+        if (picture && dc.get()) {
+            SelectGuard selected(dc.get(), picture);
+            if (d.depth > 1) {
+                SetStretchBltMode(dc.get(), HALFTONE);
+            }
+            const void* bits = d.indexed ? static_cast<const void*>(d.indices.data())
+                                         : static_cast<const void*>(d.pixels.data());
+            if (!StretchDIBits(dc.get(), 0, 0, width, height, 0, 0, source.header.biWidth,
+                               static_cast<int>(d.height), bits,
+                               reinterpret_cast<const BITMAPINFO*>(&source), DIB_RGB_COLORS,
+                               SRCCOPY)) {
+                DeleteObject(picture);
+                picture = nullptr;
+            }
+        } else if (picture) {
+            DeleteObject(picture);
+            picture = nullptr;
+        }
+    }
     return picture;
 }
 
 }  // namespace
 
-HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height) {
+bool ReadPictureStamp(const wchar_t* path, PictureStamp* stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !GetFileAttributesExW(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    *stamp = {Join(data.nFileSizeHigh, data.nFileSizeLow),
+              Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+    return true;
+}
+
+PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
+                            int32_t height, HBITMAP* picture) {
+    *picture = nullptr;
+    if (!path || stamp.size > kPictureFileMaxBytes || width <= 0 || height <= 0) {
+        return PictureLoad::NotPicture;
+    }
     std::vector<uint8_t>& bytes = pictureBytes;
-    HBITMAP picture = nullptr;
-    if (ReadPictureBytes(path, &bytes) &&
-        BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
-        NormaliseBmp(bytes);
-        picture = LoadCopy(bytes, width, height);
+    PictureLoad result = ReadStable(path, stamp, &bytes);
+    if (result == PictureLoad::Loaded) {
+        DecodedBmp decoded;
+        if (DecodeBmp(bytes.data(), bytes.size(), &decoded)) {
+            *picture = Scale(decoded, width, height);
+        }
+        result = *picture ? PictureLoad::Loaded : PictureLoad::NotPicture;
     }
     bytes.clear();
     if (bytes.capacity() > kKeptBufferBytes) {
         std::vector<uint8_t>().swap(bytes);
     }
-    return picture;
+    return result;
+}
+
+uint64_t PictureFileReads() {
+    return fileReads.load();
 }

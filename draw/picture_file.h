@@ -1,20 +1,49 @@
-// Loading a picture file for the frame: LoadImageA with the frame's arguments (scaled to the
-// asked size, returned as a DIB section), made from a bounded read of the file into memory
-// that is checked and normalised before the loader sees it. The user's file never reaches
-// the loader, so a file changed, cut short or replaced while it is read cannot harm the
-// process: at worst the bytes read are incomplete and the picture is not drawn.
+// Loading a picture file for the frame, in memory and without writing anything: the file is
+// read through a handle that shares everything, its bytes are used only when they are one
+// stable state of the file (docs/picture-cache.md), decoded by draw/bmp_decode.h and scaled
+// to the asked size by GDI exactly as the platform's loader scales (StretchDIBits into a DIB
+// section of the asked size, in HALFTONE mode but for 1-bit pictures). Paths are wide, so a
+// folder or file name in any script works under any code page.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-// The largest picture file that is read: 128 MiB holds a 7680 x 4320 picture at 24 bits (95
-// MiB) and a 5792 x 5792 one at 32 bits. A larger file is not read at all and is treated
-// like one the loader refuses. The bytes of a file up to 16 MiB stay allocated for the next
-// read; a larger file's are given back after its load.
-constexpr uint64_t kPictureFileMaxBytes = uint64_t{128} << 20;
+#include "draw/bmp_decode.h"
 
-// The loaded picture, or nullptr when the file is missing, unreadable, too large, incomplete
-// or not a bitmap the loader accepts. The caller owns the bitmap.
-HBITMAP LoadPictureFile(const char* path, int32_t width, int32_t height);
+// The largest picture file that is read (draw/bmp_decode.h). A larger file is not read at all
+// and is treated like one that is not a picture. The bytes of a file up to 16 MiB stay
+// allocated for the next read; a larger file's are given back after its load.
+constexpr uint64_t kPictureFileMaxBytes = kBmpMaxFileBytes;
+
+// How long a file must have been left alone before its bytes count: a last-write time
+// younger than this is waited out (at most this long, once per load) before the file is read.
+constexpr DWORD kPictureSettleMs = 50;
+
+// What identifies one state of a file: its size and last-write time (100 ns units).
+struct PictureStamp {
+    uint64_t size = 0;
+    uint64_t lastWrite = 0;
+    bool operator==(const PictureStamp&) const = default;
+};
+
+// The stamp of the file at `path`; false when there is no file there (missing, a directory,
+// or its attributes cannot be read).
+bool ReadPictureStamp(const wchar_t* path, PictureStamp* stamp);
+
+enum class PictureLoad {
+    Loaded,      // the picture, made from bytes of the state `stamp` names
+    Changing,    // the file changed before or while it was read: nothing is known of it yet
+    Unreadable,  // it cannot be opened (locked by another program, no access)
+    NotPicture,  // larger than kPictureFileMaxBytes, incomplete, or not a bitmap
+};
+
+// Loads the file at `path`, whose stamp was just read as `stamp`, scaled to `width` x
+// `height`. On Loaded `*picture` is a DIB section the caller owns; otherwise nullptr.
+PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
+                            int32_t height, HBITMAP* picture);
+
+// How many times a picture file has been opened for reading since the process started: the
+// tests count the reads a broken file costs with it.
+uint64_t PictureFileReads();

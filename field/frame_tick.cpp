@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "draw/draw_surface.h"
+#include "draw/picture_cache.h"
 #include "field/animation_settings.h"
 #include "field/frame_areas.h"
 #include "field/frame_plan.h"
@@ -27,8 +28,8 @@ constexpr int64_t kPartialShareDivisor = 4;
 // What the last frame left in the buffer, for the next one to redraw only what changed.
 struct LastFrame {
     bool valid;
-    uint32_t buffer;  // DrawSurface::buffersMade when it was drawn
-    HBITMAP picture;  // the background it was drawn over, or null for none
+    uint32_t buffer;   // DrawSurface::buffersMade when it was drawn
+    uint64_t picture;  // the picture cache's generation of its background, or 0 for none
     ShapeKind kind;
     int count;
     Rect extents[kMaxShapes];  // where each shape may have drawn, within the buffer
@@ -79,12 +80,12 @@ void DrawBackground(HWND window) {
 // one of them, clipped to them. False when the clip cannot be set, or when the background step
 // (the frame's one look at the file) found another picture than the last frame's: the frame
 // must then be drawn whole.
-bool DrawAreas(HWND window, ShapeKind kind, HBITMAP picture, const Rect* areas, int count) {
+bool DrawAreas(HWND window, ShapeKind kind, uint64_t picture, const Rect* areas, int count) {
     if (!g_mainSurface.ClipTo(areas, count)) {
         return false;
     }
     DrawBackground(window);
-    if (g_mainSurface.imageBitmap != picture) {
+    if (g_pictureCache.LastGeneration() != picture) {
         g_mainSurface.ClipNone();
         return false;
     }
@@ -147,7 +148,7 @@ void RememberFrame(ShapeKind kind, int count) {
     last.valid = g_mainSurface.memoryDc != nullptr;
     last.buffer = g_mainSurface.buffersMade;
     // The picture this frame's background step drew; none when a covering shape left it out.
-    last.picture = framePlan.background ? g_mainSurface.imageBitmap : nullptr;
+    last.picture = framePlan.background ? g_pictureCache.LastGeneration() : 0;
     last.kind = kind;
     last.count = count;
     std::copy(shapeExtents, shapeExtents + count, last.extents);

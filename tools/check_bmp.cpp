@@ -1,11 +1,13 @@
-// Host tool: tells whether Marovel can draw a picture file, by the same check the program
-// makes before it loads one (draw/bmp_file_check.h), so scripts can say why a background
-// stays black without a rule of their own. Exit code 0: drawable; 1: not (a line on stdout
-// says why); 2: wrong arguments.
+// Host tool: tells whether Marovel can draw a picture file, by the same checks the program
+// makes when it loads one (the read bound, draw/bmp_file_check.h and draw/bmp_decode.h), so
+// scripts can say why a background stays black without a rule of their own. Exit code 0:
+// drawable; 1: not (a line on stdout says why); 2: wrong arguments.
 //   check_bmp FILE.bmp
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "draw/bmp_decode.h"
 #include "draw/bmp_file_check.h"
 
 int main(int argc, char** argv) {
@@ -18,17 +20,29 @@ int main(int argc, char** argv) {
         std::printf("it cannot be opened\n");
         return 1;
     }
-    uint8_t head[kBmpHeadBytes];
-    const size_t read = std::fread(head, 1, sizeof(head), file);
     const bool sized = std::fseek(file, 0, SEEK_END) == 0;
     const long size = sized ? std::ftell(file) : -1;
-    std::fclose(file);
-    if (size < 0) {
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
         std::printf("its size cannot be read\n");
         return 1;
     }
-    if (!BmpFileIsComplete(head, read, static_cast<uint64_t>(size))) {
+    if (static_cast<uint64_t>(size) > kBmpMaxFileBytes) {
+        std::fclose(file);
+        std::printf("it is larger than %llu MiB\n",
+                    static_cast<unsigned long long>(kBmpMaxFileBytes >> 20));
+        return 1;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    DecodedBmp decoded;
+    if (!BmpFileIsComplete(bytes.data(), read, read)) {
         std::printf("it is not a complete Windows bitmap\n");
+        return 1;
+    }
+    if (!DecodeBmp(bytes.data(), read, &decoded)) {
+        std::printf("it is a Windows bitmap with no pixels, or a compression it cannot have\n");
         return 1;
     }
     return 0;

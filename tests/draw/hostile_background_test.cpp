@@ -1,15 +1,13 @@
 // Whatever file the frame finds as "b.bmp", it must not crash, hang or leak, and the frame
-// must show exactly the picture that the platform's loader makes of that file (black where
-// the loader refuses it) with the shapes drawn over it. The files come from the hostile
-// corpus (tests/support/bmp_corpus.h), written at test time, plus what no file can express:
-// a directory of that name, a missing file, a file locked against reading, and files
-// replaced and deleted between frames.
+// must show exactly the picture the frame's loader makes of that file (black where it cannot
+// show it) with the shapes drawn over it. The files come from the hostile corpus
+// (tests/support/bmp_corpus.h), written at test time, plus what no file can express: a
+// directory of that name, a missing file, a file locked against reading, and files replaced
+// and deleted between frames.
 //
-// The reference for a file is what LoadImageA makes of it, for every file that holds the
-// bytes its headers promise (draw/bmp_file_check.h); Wine's loader reads past the end of the
-// others and kills the process, so the frame leaves them black and the test never hands
-// them to the loader either. Files stored from the top and files with the core header are
-// handed to it normalised (draw/bmp_normalise.h), as the frame hands them.
+// The reference for a file is the loader's picture of it (draw/picture_file.h), which
+// picture_file_test shows to be the platform's LoadImageA picture for every file that
+// function reads right, and bmp_decode_test shows to be ImageMagick's reading of the file.
 //
 // How a frame is checked: from one saved field state the tick is run three times, in the
 // case's directory, in a directory without "b.bmp", and in one whose "b.bmp" is pure white.
@@ -29,10 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_cache.h"
-#include "draw/bmp_file_check.h"
-#include "draw/bmp_normalise.h"
 #include "draw/draw_surface.h"
+#include "draw/picture_cache.h"
+#include "draw/picture_file.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
@@ -150,21 +147,20 @@ class HostileBackgroundTest : public ::testing::Test {
                                   << wrong.expected;
     }
 
-    // What the loader itself makes of the file, read the way the frame reads it; nothing
-    // for a file that does not hold what its headers promise. The two layouts the loader
-    // shows wrong are handed to it as the frame hands them, in the ordinary layout
-    // (draw/bmp_normalise.h, whose own tests show that it changes nothing else).
+    // What the frame's loader makes of the file, at the block's size; nothing when it cannot
+    // show it.
     static Pixels LoaderPicture(const std::string& dir) {
-        std::ifstream file(dir + "\\b.bmp", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-        if (!file.is_open() || !BmpFileIsComplete(bytes.data(), bytes.size(), bytes.size())) {
+        const std::wstring path = std::filesystem::path(dir + "\\b.bmp").wstring();
+        PictureStamp stamp;
+        HBITMAP picture = nullptr;
+        if (!ReadPictureStamp(path.c_str(), &stamp) ||
+            LoadPictureFile(path.c_str(), stamp, kBlockWidth, kBlockHeight, &picture) !=
+                PictureLoad::Loaded) {
             return {};
         }
-        NormaliseBmp(bytes);
-        const std::string copy = root_ + "\\loader_input.bmp";
-        WriteFileBytes(copy, bytes);
-        return ReadPicture(copy.c_str(), kBlockWidth, kBlockHeight);
+        Pixels pixels = BitmapPixels(picture, kBlockWidth, kBlockHeight);
+        DeleteObject(picture);
+        return pixels;
     }
 
     TestWindow window_{kBufferWidth, kBufferHeight, /*visible=*/false};
@@ -211,6 +207,8 @@ TEST_F(HostileBackgroundTest, ADirectoryAMissingFileAndALockedFileGiveBlack) {
     ExpectFrameShows(locked, {});
     ExpectFrameShows(locked, {});
     CloseHandle(lock);
+    // A file that could not be opened is tried again after a while, unchanged as it is.
+    Sleep(PictureCache::kRetryUnreadableMs);
     const Pixels unlocked = LoaderPicture(locked);
     ASSERT_FALSE(unlocked.colours.empty());
     ExpectFrameShows(locked, unlocked);

@@ -1,6 +1,7 @@
 // The picture cache behind DrawMaskedBitmap: the same pixels as loading both files on every
-// call, a changed, deleted, reappearing or broken file seen from the next call on, one entry
-// per file and size, a bounded number of entries, and no GDI objects left behind.
+// call, a changed, deleted, reappearing or broken file seen from the next call on, a locked
+// file tried again after a while, a generation for each load, one entry per file and size, a
+// bounded number of entries, and no GDI objects left behind.
 #include "draw/picture_cache.h"
 
 #include <windows.h>
@@ -321,7 +322,9 @@ TEST_F(PictureCacheTest, AFileThatDoesNotLoadGivesBlackFromTheNextCall) {
     }
 }
 
-TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlack) {
+// A locked file is black; once the lock is gone it is drawn at the next try, which comes a
+// retry interval after the last, though the file itself has not changed.
+TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlackUntilTriedAgainAfterTheLockIsGone) {
     SolidPicture("b.bmp", RGB(255, 0, 0));
     const HANDLE lock = CreateFileA(Path("b.bmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -330,8 +333,42 @@ TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlack) {
     Blend("b.bmp");
     EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
     CloseHandle(lock);
-    Blend("b.bmp");
+    const ULONGLONG unlocked = GetTickCount64();
+    while (!AllPixelsAre(Block(), RGB(255, 0, 0)) &&
+           GetTickCount64() - unlocked < 3 * PictureCache::kRetryUnreadableMs) {
+        Blend("b.bmp");
+        Sleep(20);
+    }
     EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
+    EXPECT_GE(GetTickCount64() - unlocked, PictureCache::kRetryUnreadableMs - 100)
+        << "tried again sooner than the retry interval";
+}
+
+// The cache tells a frame whether its background is still the same picture: each load gets
+// a generation never given before, an unchanged file keeps its own, and nothing is 0.
+TEST_F(PictureCacheTest, EachLoadGetsANewGenerationAndAnUnchangedFileKeepsIts) {
+    SolidPicture("b.bmp", RGB(255, 0, 0));
+    ASSERT_NE(g_pictureCache.Find(Path("b.bmp").c_str(), 8, 8), nullptr);
+    const uint64_t first = g_pictureCache.LastGeneration();
+    EXPECT_NE(first, 0u);
+    g_pictureCache.Find(Path("b.bmp").c_str(), 8, 8);
+    EXPECT_EQ(g_pictureCache.LastGeneration(), first);
+
+    SolidPicture("b.bmp", RGB(0, 0, 255), 8, 6);
+    g_pictureCache.Find(Path("b.bmp").c_str(), 8, 8);
+    const uint64_t second = g_pictureCache.LastGeneration();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+
+    // Gone, then back with the same bytes: a new load, so a new generation.
+    ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
+    EXPECT_EQ(g_pictureCache.Find(Path("b.bmp").c_str(), 8, 8), nullptr);
+    EXPECT_EQ(g_pictureCache.LastGeneration(), 0u);
+    SolidPicture("b.bmp", RGB(0, 0, 255), 8, 6);
+    g_pictureCache.Find(Path("b.bmp").c_str(), 8, 8);
+    EXPECT_NE(g_pictureCache.LastGeneration(), 0u);
+    EXPECT_NE(g_pictureCache.LastGeneration(), second);
+    EXPECT_NE(g_pictureCache.LastGeneration(), first);
 }
 
 TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) {

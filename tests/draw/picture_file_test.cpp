@@ -1,26 +1,31 @@
-// Loading the background file: pictures stored from the top and pictures with the old core
-// header are drawn exactly as the file holds them (the test decodes what it wrote itself),
-// a file larger than the read bound is not drawn, and frames go on, showing either the
-// picture or black, while a Linux program truncates, rewrites, renames over and deletes the
-// file over and over. Before the file was read into memory first, the last of these killed
-// the process (an unhandled page fault in the loader) within two seconds.
+// Loading the background file: every layout is drawn exactly as the file holds the picture
+// (the test decodes what it wrote itself); scaled pictures are, pixel for pixel, what the
+// platform's loader makes of every corpus file it reads right; a file larger than the read
+// bound is not read; a file that cannot be shown is not read again until it changes; and
+// frames go on, showing the picture or black and never a mix of two pictures, while a Linux
+// program truncates, rewrites, renames over and deletes the file, or rewrites it in place
+// block by block. No file is written meanwhile.
 #include "draw/picture_file.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "draw/picture_cache.h"
+#include "draw/bmp_decode.h"
 #include "draw/draw_surface.h"
+#include "draw/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
-#include "tests/support/linux_files.h"
+#include "tests/draw/linux_files.h"
 #include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
 
@@ -80,21 +85,35 @@ bool AllBlack(const Pixels& pixels) {
     return true;
 }
 
-// The loader's private copies in the temporary folder (draw/picture_file.cpp).
-size_t PrivateCopies() {
+uint32_t Stripes(int32_t x, int32_t y) {
+    return ((x / 16 + y / 16) % 2) ? 0x20C040u : 0xC02080u;
+}
+
+std::vector<uint8_t> CorpusFile(const std::string& name) {
+    for (const BmpCase& c : HostileBmpCorpus()) {
+        if (c.name == name) {
+            return c.bytes;
+        }
+    }
+    ADD_FAILURE() << "no corpus file " << name;
+    return {};
+}
+
+// Every file under `folder`, with its size: what a run may have written there.
+std::set<std::string> FilesUnder(const std::string& folder) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        files.insert(it->path().string());
+    }
+    return files;
+}
+
+std::string TempPath() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((std::string(temp) + "mrv*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
-    size_t count = 1;
-    while (FindNextFileA(search, &found)) {
-        ++count;
-    }
-    FindClose(search);
-    return count;
+    return temp;
 }
 
 // A folder of its own, a surface like the main one, and an empty cache.
@@ -122,6 +141,21 @@ class PictureFileTest : public ::testing::Test {
 
     std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
 
+    // Moves the file's last-write time on by a second, as a later edit of the same size would.
+    void Touch(const std::string& name) {
+        const HANDLE file = CreateFileA(Path(name).c_str(), FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME time;
+        GetFileTime(file, nullptr, nullptr, &time);
+        ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
+        t.QuadPart += 10000000ull;
+        time = {t.LowPart, t.HighPart};
+        SetFileTime(file, nullptr, nullptr, &time);
+        CloseHandle(file);
+    }
+
     // The block the frame's blend leaves after a black clear.
     Pixels Drawn(const std::string& name, int width, int height) {
         surface.ClearBlack();
@@ -135,11 +169,9 @@ class PictureFileTest : public ::testing::Test {
 };
 
 // Each picture is drawn at its own size, so no scaling blurs it, and compared with the
-// colours the test wrote. The same pictures in the ordinary layout are drawn too: the loader
-// reads those right, which shows the expected colours are the loader's reading of a file.
-// (Not 16 bits as 5-6-5: Wine's loader makes a 5-5-5 bitmap of it, in every row order, so
-// green keeps five of its six bits.)
-TEST_F(PictureFileTest, FilesStoredFromTheTopOrWithACoreHeaderAreDrawnAsTheyHoldThePicture) {
+// colours the test wrote (16-bit fields widened so that full scale is 255), in the layout
+// given and in the ordinary bottom-up info-header layout.
+TEST_F(PictureFileTest, EveryLayoutIsDrawnAsTheFileHoldsThePicture) {
     struct Case {
         uint16_t bits;
         BmpHeaderKind header;
@@ -150,6 +182,8 @@ TEST_F(PictureFileTest, FilesStoredFromTheTopOrWithACoreHeaderAreDrawnAsTheyHold
         {8, BmpHeaderKind::Info, true},
         {32, BmpHeaderKind::Info, true},
         {16, BmpHeaderKind::Info, true},
+        {16, BmpHeaderKind::InfoBitFields, true},
+        {16, BmpHeaderKind::V5, true},
         {4, BmpHeaderKind::Info, true},
         {1, BmpHeaderKind::Info, true},
         {32, BmpHeaderKind::InfoBitFields, true},
@@ -233,13 +267,14 @@ TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramTruncatesRewritesRenamesOver
     const std::string staged = LinuxFiles::UnixPath(Path("staged.bmp").c_str());
     ASSERT_FALSE(target.empty() || staged.empty());
 
-    const size_t copiesBefore = PrivateCopies();
+    const std::set<std::string> tempBefore = FilesUnder(TempPath());
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> cycles{0};
     // Each state is held for a pause from a short cycle, 0 to 15 ms, so that a reader meets
-    // every state at every point of its own work: a load takes tens of milliseconds.
+    // every state at every point of its own work: a load takes tens of milliseconds. Now and
+    // then a state is held for 150 ms, long enough to settle, so the picture is shown too.
     std::thread writer([&] {
-        const DWORD pauses[] = {0, 1, 3, 7, 15, 2, 10, 5};
+        const DWORD pauses[] = {0, 1, 3, 7, 15, 2, 10, 5, 150};
         size_t step = 0;
         auto pause = [&] { Sleep(pauses[step++ % (sizeof(pauses) / sizeof(pauses[0]))]); };
         while (!stop) {
@@ -280,7 +315,192 @@ TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramTruncatesRewritesRenamesOver
         static_cast<unsigned long long>(others), static_cast<unsigned long long>(cycles.load()));
     EXPECT_EQ(others, 0u);
     EXPECT_GT(pictures, 0u);
-    EXPECT_EQ(PrivateCopies(), copiesBefore) << "a private copy was left behind";
+    EXPECT_EQ(FilesUnder(TempPath()), tempBefore) << "a file was written in the temporary folder";
+}
+
+// Each channel cut to its top five bits and widened again, as a 5-5-5 bitmap holds it.
+Pixels FiveBitsAChannel(Pixels pixels) {
+    for (COLORREF& c : pixels.colours) {
+        auto five = [](uint32_t v) { return (v & 0xF8) | (v >> 5); };
+        c = RGB(five(GetRValue(c)), five(GetGValue(c)), five(GetBValue(c)));
+    }
+    return pixels;
+}
+
+// The platform's loader scales a file with StretchDIBits into a DIB section of the asked
+// size and the file's format, in HALFTONE mode but for 1-bit files; the frame's load does
+// the same with the decoded picture (colour-table pictures as indices with the table the
+// file states). So for every corpus file the loader reads right (its picture at the file's
+// own size is the decoded one), the scaled pictures are the loader's, enlarged and shrunk.
+TEST_F(PictureFileTest, ScaledPicturesAreTheLoadersForEveryCorpusFileItReadsRight) {
+    int readRight = 0, readWrong = 0;
+    for (const BmpCase& c : HostileBmpCorpus()) {
+        SCOPED_TRACE(c.name);
+        DecodedBmp decoded;
+        if (!DecodeBmp(c.bytes.data(), c.bytes.size(), &decoded)) {
+            continue;  // the loader is never handed a file cut short: it reads past the end
+        }
+        ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), c.bytes));
+        const int width = static_cast<int>(decoded.width);
+        const int height = static_cast<int>(decoded.height);
+        const Pixels loaderNative = ReadPicture(Path("b.bmp").c_str(), width, height);
+        Pixels ours = loaderNative;
+        ours.width = width;
+        ours.height = height;
+        ours.colours.assign(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t bgr = DecodedColour(decoded, x, y);
+                ours.at(x, y) = RGB(bgr >> 16 & 0xFF, bgr >> 8 & 0xFF, bgr & 0xFF);
+            }
+        }
+        if (loaderNative != ours) {
+            ++readWrong;
+            std::printf("%-24s the loader reads it otherwise (%d of %zu pixels)\n", c.name.c_str(),
+                        CountDifferences(loaderNative, ours), ours.colours.size());
+            continue;
+        }
+        ++readRight;
+        PictureStamp stamp;
+        ASSERT_TRUE(
+            ReadPictureStamp(std::filesystem::path(Path("b.bmp")).wstring().c_str(), &stamp));
+        for (const SIZE size : {SIZE{1024, 768}, SIZE{17, 11}, SIZE{width * 2 + 1, height}}) {
+            SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+            HBITMAP picture = nullptr;
+            ASSERT_EQ(LoadPictureFile(std::filesystem::path(Path("b.bmp")).wstring().c_str(), stamp,
+                                      size.cx, size.cy, &picture),
+                      PictureLoad::Loaded);
+            const Pixels scaled = BitmapPixels(picture, size.cx, size.cy);
+            DeleteObject(picture);
+            const Pixels loader = ReadPicture(Path("b.bmp").c_str(), size.cx, size.cy);
+            // The loader scales a 16-bit file into a 16-bit bitmap: what it blends between
+            // pixels is cut to five bits a channel again. The frame keeps eight.
+            EXPECT_EQ(decoded.depth == 16 ? FiveBitsAChannel(scaled) : scaled, loader)
+                << CountDifferences(scaled, loader) << " pixels differ, "
+                << FirstDifference(scaled, loader);
+        }
+    }
+    std::printf("loader identity: %d corpus files read right and scaled alike, %d read otherwise\n",
+                readRight, readWrong);
+    EXPECT_GT(readRight, 15);
+}
+
+// A file that cannot be shown costs one read, not one a frame: it is read again only when
+// its size or last-write time changes. A file over the bound is never opened.
+TEST_F(PictureFileTest, AFileThatCannotBeShownIsNotReadAgainUntilItChanges) {
+    const std::vector<uint8_t> whole = PlainBmp24(800, 500, Stripes);  // 1.2 MB
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint64_t length;  // lengthened to this, when not 0
+        uint64_t reads;   // reads of the first look and after each change
+    };
+    const std::vector<Case> cases = {
+        {"a picture cut short",
+         std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), 0, 1},
+        {"a PNG named b.bmp", CorpusFile("png_file"), 0, 1},
+        {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, 0, 1},
+        {"over the read bound", whole, kPictureFileMaxBytes + 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), c.bytes));
+        if (c.length) {
+            const HANDLE file = CreateFileA(Path("b.bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+            LARGE_INTEGER end;
+            end.QuadPart = static_cast<LONGLONG>(c.length);
+            ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+            CloseHandle(file);
+        }
+        g_pictureCache.Clear();
+        const uint64_t before = PictureFileReads();
+        for (int frame = 0; frame < 50; ++frame) {
+            ASSERT_TRUE(AllBlack(Drawn("b.bmp", 64, 48)));
+        }
+        EXPECT_EQ(PictureFileReads() - before, c.reads) << "50 frames of an unchanged file";
+        Touch("b.bmp");
+        for (int frame = 0; frame < 50; ++frame) {
+            ASSERT_TRUE(AllBlack(Drawn("b.bmp", 64, 48)));
+        }
+        EXPECT_EQ(PictureFileReads() - before, 2 * c.reads) << "and after one change";
+    }
+    // A good picture is read once too, however many frames draw it.
+    ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), whole));
+    const uint64_t before = PictureFileReads();
+    for (int frame = 0; frame < 50; ++frame) {
+        Drawn("b.bmp", 64, 48);
+    }
+    EXPECT_EQ(PictureFileReads() - before, 1u);
+}
+
+// A Linux program rewrites the file in place, 4 KiB at a time with 1 ms pauses, picture A
+// then picture B (the same size) over and over, holding each whole picture for a moment
+// now and then. Every frame is A, B or black: never the top of one and the bottom of the
+// other, however the reads fall among the writes.
+TEST_F(PictureFileTest, NoFrameMixesTwoPicturesUnderAnInPlaceBlockRewriter) {
+    if (!LinuxFiles::Available()) {
+        GTEST_SKIP() << "needs Wine on Linux";
+    }
+    constexpr auto kRun = std::chrono::seconds(20);
+    const std::vector<uint8_t> a = PlainBmp24(1024, 768, Gradient);
+    const std::vector<uint8_t> b = PlainBmp24(1024, 768, Stripes);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), a));
+    const Pixels expectedA = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
+    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), b));
+    const Pixels expectedB = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
+    ASSERT_FALSE(expectedA.colours.empty() || expectedB.colours.empty());
+    ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), a));
+    const std::string target = LinuxFiles::UnixPath(Path("b.bmp").c_str());
+    ASSERT_FALSE(target.empty());
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> pictures{0};
+    std::thread writer([&] {
+        // How long each whole picture is left alone: mostly 1 ms, sometimes long enough to
+        // settle.
+        const DWORD holds[] = {1, 1, 150, 400, 1, 1};
+        for (size_t n = 0; !stop; ++n) {
+            LinuxFiles::Overwrite(target, n % 2 ? a : b, 4096, [&] { Sleep(1); });
+            ++pictures;
+            Sleep(holds[n % (sizeof(holds) / sizeof(holds[0]))]);
+        }
+    });
+    uint64_t frames = 0, shownA = 0, shownB = 0, blacks = 0, mixes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kRun) {
+        const Pixels drawn = Drawn("b.bmp", 1024, 768);
+        ++frames;
+        if (drawn == expectedA) {
+            ++shownA;
+        } else if (drawn == expectedB) {
+            ++shownB;
+        } else if (AllBlack(drawn)) {
+            ++blacks;
+        } else if (mixes++ == 0) {
+            int rowsA = 0, rowsB = 0;
+            for (int y = 0; y < 768; ++y) {
+                const auto row = drawn.colours.begin() + y * 1024;
+                rowsA += std::equal(row, row + 1024, expectedA.colours.begin() + y * 1024);
+                rowsB += std::equal(row, row + 1024, expectedB.colours.begin() + y * 1024);
+            }
+            std::printf("first mixed frame: %d rows of A, %d rows of B, %d neither\n", rowsA, rowsB,
+                        768 - rowsA - rowsB);
+        }
+    }
+    stop = true;
+    writer.join();
+    std::printf(
+        "block rewriter: %llu frames in %lld s (%llu A, %llu B, %llu black, %llu mixed), "
+        "%llu pictures written\n",
+        static_cast<unsigned long long>(frames), static_cast<long long>(kRun.count()),
+        static_cast<unsigned long long>(shownA), static_cast<unsigned long long>(shownB),
+        static_cast<unsigned long long>(blacks), static_cast<unsigned long long>(mixes),
+        static_cast<unsigned long long>(pictures.load()));
+    EXPECT_EQ(mixes, 0u);
+    EXPECT_GT(shownA, 0u);
+    EXPECT_GT(shownB, 0u);
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 
 #include <cstring>
 
+#include "draw/bmp_bytes.h"
 #include "tools/plain_bmp.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Compression values of the info header.
-constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5;
+using bmp::kBitFields;
+using bmp::kJpeg;
+using bmp::kPng;
+using bmp::kRgb;
+using bmp::kRle4;
+using bmp::kRle8;
 constexpr uint32_t kFileHeaderSize = 14;
 
 void Append(Bytes& out, const Bytes& more) {
@@ -20,9 +25,7 @@ void Append(Bytes& out, const Bytes& more) {
 }
 
 void Poke32(Bytes& out, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    bmp::Write32(out.data() + at, value);
 }
 
 // The fields of a BITMAPINFOHEADER and of its longer versions (40, 108 or 124 bytes).

@@ -99,6 +99,16 @@ inline Pixels ReadPixels(HDC source, int left, int top, int width, int height) {
     return result;
 }
 
+// The width × height block at the top left of `bitmap`, which no DC holds selected.
+inline Pixels BitmapPixels(HBITMAP bitmap, int width, int height) {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    Pixels result = ReadPixels(dc, 0, 0, width, height);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return result;
+}
+
 // The picture LoadImageA makes of `path` at width × height (scaled by the loader), or an
 // empty result when the file does not load.
 inline Pixels ReadPicture(const char* path, int width, int height) {
@@ -107,11 +117,7 @@ inline Pixels ReadPicture(const char* path, int width, int height) {
     if (!picture) {
         return {};
     }
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, picture);
-    Pixels result = ReadPixels(dc, 0, 0, width, height);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
+    Pixels result = BitmapPixels(picture, width, height);
     DeleteObject(picture);
     return result;
 }

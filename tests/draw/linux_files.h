@@ -62,6 +62,26 @@ class LinuxFiles {
         Call(kClose, fd, 0, 0);
         return ok;
     }
+    // Writes `bytes` over the file in place, `block` bytes at a time, as `dd conv=notrunc`
+    // does: opened without O_TRUNC, so the size never changes for a file of the same length,
+    // and `between` run after every block.
+    template <typename Between>
+    static bool Overwrite(const std::string& path, const std::vector<uint8_t>& bytes, size_t block,
+                          Between between) {
+        const int64_t fd = Call(kOpen, Arg(path.c_str()), kWriteOnly, 0);
+        if (fd < 0) {
+            return false;
+        }
+        bool ok = true;
+        for (size_t at = 0; ok && at < bytes.size(); at += block) {
+            const size_t size = bytes.size() - at < block ? bytes.size() - at : block;
+            ok = Call(kWrite, fd, Arg(bytes.data() + at), static_cast<int64_t>(size)) ==
+                 static_cast<int64_t>(size);
+            between();
+        }
+        Call(kClose, fd, 0, 0);
+        return ok;
+    }
     static bool Truncate(const std::string& path, uint64_t length) {
         return Call(kTruncateCall, Arg(path.c_str()), static_cast<int64_t>(length), 0) == 0;
     }
