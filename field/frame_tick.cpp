@@ -179,7 +179,8 @@ FrameChanges ComposeNextFrame(HWND window) {
         DrawPlan(window, kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
-        const bool known = !scatter && areas >= 0 && g_mainSurface.imageBitmap == lastFrame.picture;
+        const uint64_t picture = framePlan.background ? g_pictureCache.LastGeneration() : 0;
+        const bool known = !scatter && areas >= 0 && picture == lastFrame.picture;
         changes = {!known, true, changedAreas, known ? areas : 0};
     }
     RememberFrame(kind, count);
