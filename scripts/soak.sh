@@ -157,9 +157,15 @@ if [ -n "$churn" ]; then
 else
     fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
 fi
-main_shown() { count_is 1 && [ "$(visible_windows)" != "$first" ]; }
+# The main window: the one window shown once the dialog has gone, taken from the same look
+# that found it (a second look can fall between Wine's unmapping and mapping of a window).
+main=
+main_shown() {
+    local shown
+    shown=$(visible_windows)
+    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$first" ] && main=$shown
+}
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
-main=$(visible_windows)
 [ -n "$churn" ] ||
     say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"
 
@@ -240,6 +246,7 @@ sleep 1
 rss_end=$(rss_kib)
 [ -n "$rss_end" ] && [ "$rss_end" -gt "$rss_peak" ] && rss_peak=$rss_end
 marovel_ended && fail "Marovel.exe ended during the soak (Wine's output: $log)"
+wait_for 10 main_shown || fail "the main window is not the one window shown ($(window_count) windows visible)"
 open_about ||
     fail "the program stopped answering: no About box ($(window_count) windows visible, the focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
 xdotool windowfocus --sync "$(other_window "$main")" 2>/dev/null
