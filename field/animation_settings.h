@@ -19,3 +19,14 @@ struct AnimationSettings {
 };
 
 extern AnimationSettings g_settings;
+
+// The settings as a person gives them: the speed, not the timer period. The settings dialog's
+// fields when a caller hands them in (dialogs/settings_dialog.h), and the screen saver's
+// stored values.
+struct SettingsFields {
+    ShapeKind kind;
+    int32_t density;
+    int32_t speed;
+
+    friend bool operator==(const SettingsFields&, const SettingsFields&) = default;
+};

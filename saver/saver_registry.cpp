@@ -34,19 +34,19 @@ bool WriteValue(HKEY key, const wchar_t* name, uint32_t number) {
 
 }  // namespace
 
-SaverSettings LoadSaverSettings() {
+SettingsFields LoadSaverSettings() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
         const StoredValue missing{false, false, 0};
         return SettingsFromStored(missing, missing, missing);
     }
-    const SaverSettings settings = SettingsFromStored(
+    const SettingsFields settings = SettingsFromStored(
         ReadValue(key, kKindValue), ReadValue(key, kDensityValue), ReadValue(key, kSpeedValue));
     RegCloseKey(key);
     return settings;
 }
 
-bool StoreSaverSettings(const SaverSettings& settings) {
+bool StoreSaverSettings(const SettingsFields& settings) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS) {

@@ -6,6 +6,6 @@
 
 // The stored settings, each value that is missing, of another type or out of range replaced
 // by its default (saver_settings.h).
-SaverSettings LoadSaverSettings();
+SettingsFields LoadSaverSettings();
 // Writes all three values; false when the key cannot be made or a value not written.
-bool StoreSaverSettings(const SaverSettings& settings);
+bool StoreSaverSettings(const SettingsFields& settings);

@@ -22,9 +22,9 @@ int32_t InRangeOr(const StoredValue& value, int32_t low, int32_t high, int32_t f
 
 }  // namespace
 
-SaverSettings SettingsFromStored(const StoredValue& kind, const StoredValue& density,
-                                 const StoredValue& speed) {
-    const SaverSettings d = kDefaultSaverSettings;
+SettingsFields SettingsFromStored(const StoredValue& kind, const StoredValue& density,
+                                  const StoredValue& speed) {
+    const SettingsFields d = kDefaultSaverSettings;
     return {static_cast<ShapeKind>(InRangeOr(kind, static_cast<int32_t>(ShapeKind::None),
                                              static_cast<int32_t>(ShapeKind::Ellipse),
                                              static_cast<int32_t>(d.kind))),
@@ -32,7 +32,7 @@ SaverSettings SettingsFromStored(const StoredValue& kind, const StoredValue& den
             InRangeOr(speed, kMinSpeed, kMaxSpeed, d.speed)};
 }
 
-StoredNumbers NumbersToStore(const SaverSettings& settings) {
+StoredNumbers NumbersToStore(const SettingsFields& settings) {
     return {static_cast<uint32_t>(settings.kind), static_cast<uint32_t>(settings.density),
             static_cast<uint32_t>(settings.speed)};
 }

@@ -15,17 +15,8 @@ struct StoredValue {
     uint32_t number;  // its bits, when it is one
 };
 
-// The values as the settings dialog reads them: the speed, not the timer period.
-struct SaverSettings {
-    ShapeKind kind;
-    int32_t density;
-    int32_t speed;
-
-    friend bool operator==(const SaverSettings&, const SaverSettings&) = default;
-};
-
 // With nothing stored: rectangles at the dialog's own defaults, so a first start moves.
-inline constexpr SaverSettings kDefaultSaverSettings{ShapeKind::Rectangle, 10, 900};
+inline constexpr SettingsFields kDefaultSaverSettings{ShapeKind::Rectangle, 10, 900};
 
 // The ranges a stored value must be in: the three kinds or none; the density the dialog
 // names (1 to 1000); a speed whose timer period 1000 - speed is exact (not raised to 1 or
@@ -35,8 +26,8 @@ inline constexpr int32_t kMaxDensity = 1000;
 inline constexpr int32_t kMinSpeed = -2147482647;
 inline constexpr int32_t kMaxSpeed = 1000;
 
-SaverSettings SettingsFromStored(const StoredValue& kind, const StoredValue& density,
-                                 const StoredValue& speed);
+SettingsFields SettingsFromStored(const StoredValue& kind, const StoredValue& density,
+                                  const StoredValue& speed);
 
 // The three numbers as stored: the kind's number, density and speed as signed 32-bit bits.
 struct StoredNumbers {
@@ -44,4 +35,4 @@ struct StoredNumbers {
     uint32_t density;
     uint32_t speed;
 };
-StoredNumbers NumbersToStore(const SaverSettings& settings);
+StoredNumbers NumbersToStore(const SettingsFields& settings);

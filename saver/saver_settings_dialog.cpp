@@ -12,11 +12,10 @@ INT_PTR RunSettingsDialog(HINSTANCE instance, HWND owner, SettingsFields* fields
 }
 
 void ConfigureSaver(HINSTANCE instance, HWND owner) {
-    const SaverSettings stored = LoadSaverSettings();
+    SettingsFields fields = LoadSaverSettings();
     // The dialog keeps the running kind when none is picked: here that is the stored one.
-    g_settings.kind = stored.kind;
-    SettingsFields fields{stored.kind, stored.density, stored.speed};
+    g_settings.kind = fields.kind;
     if (RunSettingsDialog(instance, IsWindow(owner) ? owner : nullptr, &fields) == IDOK) {
-        StoreSaverSettings({fields.kind, fields.density, fields.speed});
+        StoreSaverSettings(fields);
     }
 }

@@ -57,7 +57,7 @@ void LayOutPreview(HWND window) {
 // exactly as there) and the timer at the stored speed. The field starts scattering.
 LRESULT StartSaver(HWND window) {
     g_shapeField.Reset();
-    const SaverSettings stored = LoadSaverSettings();
+    const SettingsFields stored = LoadSaverSettings();
     g_settings.kind = stored.kind;
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);

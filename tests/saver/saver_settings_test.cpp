@@ -24,9 +24,9 @@ TEST(SaverSettingsTest, EachValueFallsBackOnItsOwnDefault) {
     struct Case {
         const char* what;
         StoredValue kind, density, speed;
-        SaverSettings expected;
+        SettingsFields expected;
     };
-    const SaverSettings d = kDefaultSaverSettings;
+    const SettingsFields d = kDefaultSaverSettings;
     // clang-format off
     const Case cases[] = {
         {"nothing stored", kMissing, kMissing, kMissing, d},
@@ -64,7 +64,7 @@ TEST(SaverSettingsTest, EachValueFallsBackOnItsOwnDefault) {
 }
 
 TEST(SaverSettingsTest, StoresNegativeSpeedsAsSigned32BitAndReadsThemBack) {
-    const SaverSettings settings{ShapeKind::Line, 250, -42};
+    const SettingsFields settings{ShapeKind::Line, 250, -42};
     const StoredNumbers stored = NumbersToStore(settings);
     EXPECT_EQ(stored.kind, 1u);
     EXPECT_EQ(stored.density, 250u);
