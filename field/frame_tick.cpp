@@ -143,12 +143,16 @@ bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
            DrawAreas(window, kind, lastFrame.picture, changedAreas, *areas);
 }
 
+// The picture this frame's background step drew; none when a covering shape left it out.
+uint64_t PictureDrawn() {
+    return framePlan.background ? g_pictureCache.LastGeneration() : 0;
+}
+
 void RememberFrame(ShapeKind kind, int count) {
     LastFrame& last = lastFrame;
     last.valid = g_mainSurface.memoryDc != nullptr;
     last.buffer = g_mainSurface.buffersMade;
-    // The picture this frame's background step drew; none when a covering shape left it out.
-    last.picture = framePlan.background ? g_pictureCache.LastGeneration() : 0;
+    last.picture = PictureDrawn();
     last.kind = kind;
     last.count = count;
     std::copy(shapeExtents, shapeExtents + count, last.extents);
@@ -179,8 +183,7 @@ FrameChanges ComposeNextFrame(HWND window) {
         DrawPlan(window, kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
-        const uint64_t picture = framePlan.background ? g_pictureCache.LastGeneration() : 0;
-        const bool known = !scatter && areas >= 0 && picture == lastFrame.picture;
+        const bool known = !scatter && areas >= 0 && PictureDrawn() == lastFrame.picture;
         changes = {!known, true, changedAreas, known ? areas : 0};
     }
     RememberFrame(kind, count);
