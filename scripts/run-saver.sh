@@ -2,9 +2,10 @@
 # The screen saver's part of run.sh (run.sh --saver), sourced by it once the build and the Wine
 # environment are ready: runs Marovel.scr /s from a folder that holds it and the chosen b.bmp
 # (the saver reads the picture from its own folder, not from the working directory). On a
-# display it runs until a key, a click or a move ends it; on the virtual display it is recorded
-# for --seconds and then ended by a move of the pointer. It never returns: it exits with the
-# saver's exit code. Uses run.sh's variables: build, dir, record, seconds, scale, out, env_dir.
+# display it runs until a key, a click or a move ends it; on the virtual display the screen is
+# recorded for --seconds with run.sh's capture and encode, and a move of the pointer ends it.
+# It never returns: it exits with the saver's exit code. Uses run.sh's variables build, dir,
+# record and env_dir.
 
 saver_dir=$build/run-saver
 mkdir -p "$saver_dir"
@@ -32,28 +33,16 @@ saver_shown() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1
 marovel_pid=$!
 on_exit stop_marovel
 wait_for 60 saver_shown || fail "the saver's window did not appear (Wine's output: $saver_log)"
-say "Marovel.scr /s runs; recording the screen for ${seconds}s"
+# The saver draws at its stored speed; with nothing stored, 900: a frame every 100 ms.
+say "Marovel.scr /s runs; recording the screen for ${seconds}s at 10 frames a second"
 sleep 1
-frames=$(mktemp -d)
-on_exit "rm -rf '$frames'"
-count=0
-end=$((SECONDS + seconds))
-while [ "$SECONDS" -lt "$end" ]; do
-    import -window root "$frames/$(printf %04d "$count").miff" 2>/dev/null && count=$((count + 1))
-done
-[ "$count" -gt 0 ] || fail "no frame could be recorded from display $DISPLAY"
+capture '' 100
 # A move of the pointer ends the saver, as a person's would.
 xdotool mousemove 10 10 mousemove 400 300
 wait_for 30 marovel_ended || fail "Marovel.scr did not end after the pointer moved"
 rc=0
 wait "$marovel_pid" || rc=$?
 marovel_pid=
-mkdir -p "$out"
-resize=()
-[ "$scale" -eq 100 ] || resize=(-resize "$scale%")
-convert -delay $((100 * seconds / count)) -loop 0 "$frames"/*.miff "${resize[@]}" \
-    +dither -colors 256 -layers Optimize "$out/marovel-saver.gif"
-convert "$(ls "$frames"/*.miff | tail -1)" "$out/marovel-saver.png"
-say "recorded $count frames; animation: $out/marovel-saver.gif, one frame: $out/marovel-saver.png"
+encode marovel-saver
 say "Marovel.scr exited with code $rc"
 exit "$rc"

@@ -182,6 +182,48 @@ fi
 wine_window_manager "$env_dir" Marovel.exe "$([ -n "$record" ] && echo no || echo yes)" ||
     fail "Wine could not write its settings (logs in $env_dir/logs)"
 
+# --- Recording on the virtual display, for the window and the saver alike -------------------
+
+# capture WINDOW PERIOD: records X window WINDOW (the whole screen when empty) for --seconds,
+# a frame every PERIOD ms, losslessly into $work/capture.mkv, so the GIF is made from the exact
+# pixels; encoding comes after.
+capture() {
+    local window=$1 period=$2
+    work=$(mktemp -d)
+    on_exit "rm -rf '$work'"
+    mkdir -p "$out"
+    local source=(-i "$DISPLAY")
+    [ -z "$window" ] || source=(-window_id "$window" -i "$DISPLAY")
+    ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate "1000/$period" \
+        "${source[@]}" -t "$seconds" -c:v libx264rgb -preset ultrafast -qp 0 "$work/capture.mkv" \
+        >"$env_dir/logs/ffmpeg.log" 2>&1 || fail "ffmpeg could not record display $DISPLAY (see $env_dir/logs/ffmpeg.log)"
+}
+
+# encode NAME: $out/NAME.gif, NAME.mp4 and NAME.png (the last frame) from the capture.
+encode() {
+    local name=$1
+    say "encoding the GIF and the MP4…"
+    local size=iw:ih
+    [ "$scale" -eq 100 ] || size="trunc(iw*$scale/200)*2:trunc(ih*$scale/200)*2"
+    # One pass makes all three files. The GIF has one palette made from every frame and no
+    # dithering: the picture's smooth sky then keeps the same pixels from frame to frame instead
+    # of a moving speckle, and the GIF stays small; each frame stores only what changed.
+    local graph="[0:v]split=3[gif][mp4][last];[mp4]scale=${size}[mp4out];"
+    graph+="[gif]scale=${size}:flags=lanczos,split[a][b];[a]palettegen[p];"
+    graph+="[b][p]paletteuse=dither=none:diff_mode=rectangle[gifout]"
+    ffmpeg -nostdin -loglevel error -y -i "$work/capture.mkv" -filter_complex "$graph" \
+        -map '[gifout]' -loop 0 "$out/$name.gif" \
+        -map '[mp4out]' -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -movflags +faststart "$out/$name.mp4" \
+        -map '[last]' -update 1 "$out/$name.png" >>"$env_dir/logs/ffmpeg.log" 2>&1 ||
+        fail "ffmpeg could not encode the recording (see $env_dir/logs/ffmpeg.log)"
+    local frames
+    frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+        -of csv=p=0 "$work/capture.mkv")
+    say "recorded $frames frames over ${seconds}s"
+    say "animation: $out/$name.gif and $out/$name.mp4 ($(identify -format '%wx%h' "$out/$name.gif[0]"))"
+    say "one frame: $out/$name.png"
+}
+
 # shellcheck source=scripts/run-saver.sh
 [ -z "$saver" ] || . "$root/scripts/run-saver.sh"
 
@@ -219,7 +261,7 @@ if [ -z "$record" ]; then
     exit "$rc"
 fi
 
-# --- Recording on the virtual display ----------------------------------------------------
+# --- The window recorded on the virtual display -----------------------------------------
 
 start_marovel "$exe" "$dir" "$log"
 fill_dialog
@@ -229,42 +271,15 @@ main=$(main_window)
 # The program's own frame rate: a frame every 1000 - speed ms. A GIF shows at most 50 frames
 # a second, so a shorter period is recorded every 20 ms.
 period=$((1000 - speed < 20 ? 20 : 1000 - speed))
-rate=1000/$period
 # The window is black until the first timer tick has drawn a frame into it; recording starts
 # once the middle of its client area is no longer black (or after the first period and two
 # seconds, for a run that draws nothing on no background).
 drawn() { [ "$(import -window "$main" -crop 64x64+480+352 -format '%[max]' info: 2>/dev/null || echo 0)" != 0 ]; }
 wait_for $((period / 1000 + 2)) drawn || true
 
-mkdir -p "$out"
-work=$(mktemp -d)
-on_exit "rm -rf '$work'"
 say "Marovel runs: kind $kind, density $density, speed $speed; recording ${seconds}s at $((1000 / period)) frames a second"
-# Lossless while recording, so the GIF is made from the exact pixels; encoding comes after.
-ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate "$rate" -window_id "$main" \
-    -i "$DISPLAY" -t "$seconds" -c:v libx264rgb -preset ultrafast -qp 0 "$work/capture.mkv" \
-    >"$env_dir/logs/ffmpeg.log" 2>&1 || fail "ffmpeg could not record display $DISPLAY (see $env_dir/logs/ffmpeg.log)"
-
+capture "$main" "$period"
 leave_through_file_exit "$main"
-
-say "encoding the GIF and the MP4…"
-size=iw:ih
-[ "$scale" -eq 100 ] || size="trunc(iw*$scale/200)*2:trunc(ih*$scale/200)*2"
-# One pass makes all three files. The GIF has one palette made from every frame and no
-# dithering: the picture's smooth sky then keeps the same pixels from frame to frame instead
-# of a moving speckle, and the GIF stays small; each frame stores only what changed.
-graph="[0:v]split=3[gif][mp4][last];[mp4]scale=${size}[mp4out];"
-graph+="[gif]scale=${size}:flags=lanczos,split[a][b];[a]palettegen[p];"
-graph+="[b][p]paletteuse=dither=none:diff_mode=rectangle[gifout]"
-ffmpeg -nostdin -loglevel error -y -i "$work/capture.mkv" -filter_complex "$graph" \
-    -map '[gifout]' -loop 0 "$out/marovel.gif" \
-    -map '[mp4out]' -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -movflags +faststart "$out/marovel.mp4" \
-    -map '[last]' -update 1 "$out/marovel.png" >>"$env_dir/logs/ffmpeg.log" 2>&1 ||
-    fail "ffmpeg could not encode the recording (see $env_dir/logs/ffmpeg.log)"
-frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
-    -of csv=p=0 "$work/capture.mkv")
-say "recorded $frames frames over ${seconds}s"
-say "animation: $out/marovel.gif and $out/marovel.mp4 ($(identify -format '%wx%h' "$out/marovel.gif[0]"))"
-say "one frame: $out/marovel.png"
+encode marovel
 say "Marovel exited with code $marovel_rc"
 exit "$marovel_rc"
