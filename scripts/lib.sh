@@ -235,7 +235,7 @@ wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
 # (fonts-horai-umefont) has the proportional gothic's widths: "密度(1～1000)" takes 74 of
 # its 75 pixels at 9 points, where IPA P Gothic needs 83 and wraps "1000)" out of sight. The
 # monospaced faces keep IPA Gothic, whose widths are the same as any full/half-width gothic.
-# Wine gives "System" (the About box) IPA P Gothic by itself; its texts fit. Raise the
+# Wine draws "System" (the About box) through "MS UI Gothic"; its texts fit. Raise the
 # version when the list changes: a prefix made earlier takes the new list at its next start.
 font_replacements_version=2
 font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
