@@ -4,6 +4,7 @@
 #include "draw/picture_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "draw/gdi_guard.h"
 
@@ -158,7 +159,8 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         if (cached) {
             Release(index);
         }
-        RememberFailure(fullPath, width, height, stamp, load == PictureLoad::Unreadable);
+        RememberFailure(failed, {fullPath, width, height, stamp, load == PictureLoad::Unreadable,
+                                 GetTickCount64()});
         return nullptr;
     }
     if (failed != failures_.end()) {
@@ -206,15 +208,11 @@ void PictureCache::Release(size_t index) {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void PictureCache::RememberFailure(const std::wstring& path, int32_t width, int32_t height,
-                                   const PictureStamp& stamp, bool unreadable) {
-    const auto same = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) {
-        return f.path == path && f.width == width && f.height == height;
-    });
+void PictureCache::RememberFailure(std::vector<Failure>::iterator same, Failure failure) {
     if (same != failures_.end()) {
         failures_.erase(same);
     } else if (failures_.size() >= kCapacity) {
         failures_.erase(failures_.begin());  // the oldest
     }
-    failures_.push_back({path, width, height, stamp, unreadable, GetTickCount64()});
+    failures_.push_back(std::move(failure));
 }

@@ -64,8 +64,8 @@ class PictureCache {
 
     HDC Lookup(const std::wstring& fullPath, int32_t width, int32_t height);
     void Release(size_t index);
-    void RememberFailure(const std::wstring& path, int32_t width, int32_t height,
-                         const PictureStamp& stamp, bool unreadable);
+    // Remembers `failure` as the newest, in place of `same` (its earlier failure, or end()).
+    void RememberFailure(std::vector<Failure>::iterator same, Failure failure);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Failure> failures_;
