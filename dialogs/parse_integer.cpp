@@ -34,8 +34,3 @@ int32_t ParseInteger(const char* text) {
     }
     return static_cast<int32_t>(value);
 }
-
-int32_t IntervalFromSpeed(int32_t speed) {
-    const int32_t interval = static_cast<int32_t>(1000u - static_cast<uint32_t>(speed));
-    return interval < 0 ? 1 : interval;
-}

@@ -1,5 +1,5 @@
 // How the settings dialog turns its texts into numbers: the one parse rule for typed
-// numbers, and the speed-to-timer-period rule. Platform-free.
+// numbers. Platform-free.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,3 @@
 // wraps modulo 2^32; a text without digits gives 0. Bytes 0x80 to 0xFF are neither white
 // space nor digits, so a double-byte character ends the number.
 int32_t ParseInteger(const char* text);
-
-// The timer period for a speed: 1000 - speed, wrapping modulo 2^32, with any negative
-// result raised to 1. A speed of 1000 gives 0.
-int32_t IntervalFromSpeed(int32_t speed);

@@ -30,3 +30,7 @@ struct SettingsFields {
 
     friend bool operator==(const SettingsFields&, const SettingsFields&) = default;
 };
+
+// The timer period for a speed: 1000 - speed, wrapping modulo 2^32, with any negative
+// result raised to 1. A speed of 1000 gives 0. Marovel.exe and the screen saver both use it.
+int32_t IntervalFromSpeed(int32_t speed);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
 constexpr wchar_t kKindValue[] = L"Kind";
 constexpr wchar_t kDensityValue[] = L"Density";
 constexpr wchar_t kSpeedValue[] = L"Speed";
@@ -36,7 +35,8 @@ bool WriteValue(HKEY key, const wchar_t* name, uint32_t number) {
 
 SettingsFields LoadSaverSettings() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
         const StoredValue missing{false, false, 0};
         return SettingsFromStored(missing, missing, missing);
     }
@@ -48,8 +48,8 @@ SettingsFields LoadSaverSettings() {
 
 bool StoreSaverSettings(const SettingsFields& settings) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const StoredNumbers n = NumbersToStore(settings);

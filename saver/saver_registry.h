@@ -4,8 +4,11 @@
 
 #include "saver/saver_settings.h"
 
-// The stored settings, each value that is missing, of another type or out of range replaced
-// by its default (saver_settings.h).
+// The key under HKEY_CURRENT_USER; the uninstaller removes its parent, Software\Marovel.
+inline constexpr wchar_t kSaverKeyPath[] = L"Software\\Marovel\\Screen Saver";
+
+// The stored settings, each value that is missing or of another type (or a kind that is
+// none of the four) replaced by its default (saver_settings.h).
 SettingsFields LoadSaverSettings();
 // Writes all three values; false when the key cannot be made or a value not written.
 bool StoreSaverSettings(const SettingsFields& settings);

@@ -3,21 +3,9 @@
 
 namespace {
 
-// The value as a signed number, or nothing usable: missing or of another type.
-bool SignedValue(const StoredValue& value, int32_t* out) {
-    if (!value.found || !value.isDword) {
-        return false;
-    }
-    *out = static_cast<int32_t>(value.number);
-    return true;
-}
-
-int32_t InRangeOr(const StoredValue& value, int32_t low, int32_t high, int32_t fallback) {
-    int32_t number = 0;
-    if (!SignedValue(value, &number) || number < low || number > high) {
-        return fallback;
-    }
-    return number;
+// The value as a signed number, or `fallback` when it is missing or of another type.
+int32_t NumberOr(const StoredValue& value, int32_t fallback) {
+    return value.found && value.isDword ? static_cast<int32_t>(value.number) : fallback;
 }
 
 }  // namespace
@@ -25,11 +13,11 @@ int32_t InRangeOr(const StoredValue& value, int32_t low, int32_t high, int32_t f
 SettingsFields SettingsFromStored(const StoredValue& kind, const StoredValue& density,
                                   const StoredValue& speed) {
     const SettingsFields d = kDefaultSaverSettings;
-    return {static_cast<ShapeKind>(InRangeOr(kind, static_cast<int32_t>(ShapeKind::None),
-                                             static_cast<int32_t>(ShapeKind::Ellipse),
-                                             static_cast<int32_t>(d.kind))),
-            InRangeOr(density, kMinDensity, kMaxDensity, d.density),
-            InRangeOr(speed, kMinSpeed, kMaxSpeed, d.speed)};
+    int32_t k = NumberOr(kind, static_cast<int32_t>(d.kind));
+    if (k < static_cast<int32_t>(ShapeKind::None) || k > static_cast<int32_t>(ShapeKind::Ellipse)) {
+        k = static_cast<int32_t>(d.kind);
+    }
+    return {static_cast<ShapeKind>(k), NumberOr(density, d.density), NumberOr(speed, d.speed)};
 }
 
 StoredNumbers NumbersToStore(const SettingsFields& settings) {

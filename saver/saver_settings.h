@@ -18,14 +18,10 @@ struct StoredValue {
 // With nothing stored: rectangles at the dialog's own defaults, so a first start moves.
 inline constexpr SettingsFields kDefaultSaverSettings{ShapeKind::Rectangle, 10, 900};
 
-// The ranges a stored value must be in: the three kinds or none; the density the dialog
-// names (1 to 1000); a speed whose timer period 1000 - speed is exact (not raised to 1 or
-// wrapped), which takes in the slow negative speeds.
-inline constexpr int32_t kMinDensity = 1;
-inline constexpr int32_t kMaxDensity = 1000;
-inline constexpr int32_t kMinSpeed = -2147482647;
-inline constexpr int32_t kMaxSpeed = 1000;
-
+// Any density and speed the dialog can give are used as Marovel.exe uses them (the frame draws
+// at most the field's table and none below 1; the speed becomes a period by the one rule), so
+// only a value that is missing, not a 32-bit number, or a kind other than none and the three
+// shapes falls back on its default.
 SettingsFields SettingsFromStored(const StoredValue& kind, const StoredValue& density,
                                   const StoredValue& speed);
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "dialogs/parse_integer.h"
 #include "draw/draw_surface.h"
 #include "draw/gdi_guard.h"
 #include "draw/sizes.h"
@@ -53,8 +52,12 @@ void LayOutPreview(HWND window) {
         SceneOnMonitor({client.left, client.top, client.right, client.bottom}, kScene, 0, 0);
 }
 
+LRESULT NextFrame(HWND window);
+
 // The stored settings, a buffer like the main window's (so frames are planned and drawn
-// exactly as there) and the timer at the stored speed. The field starts scattering.
+// exactly as there) and the timer at the stored speed, as Marovel.exe uses what its dialog
+// reads. The first frame (the scatter) is composed at once, so even the slowest speed shows
+// the scene as soon as the window does; the timer brings the next ones.
 LRESULT StartSaver(HWND window) {
     g_shapeField.Reset();
     const SettingsFields stored = LoadSaverSettings();
@@ -62,6 +65,7 @@ LRESULT StartSaver(HWND window) {
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);
     g_mainSurface.Create(window, kMainBufferWidth, kMainBufferHeight);
+    NextFrame(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
     GetCursorPos(&g_saver.startCursor);
     g_saver.startTick = GetTickCount64();
@@ -148,6 +152,7 @@ LRESULT EndSaver(HWND window) {
     return 0;
 }
 
+// Any button or either wheel, as a person reaching for the mouse.
 LRESULT EndOnClick(HWND window) {
     return Settling() ? 0 : EndSaver(window);
 }
@@ -207,10 +212,11 @@ HWND CreateFullScreenSaver(HINSTANCE instance) {
     g_saver.preview = false;
     g_saver.host = nullptr;
     LayOutMonitors(origin);
+    // A tool window: no taskbar button for the saver.
     const HWND window =
-        CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Marovel", WS_POPUP, origin.x, origin.y,
-                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
-                        nullptr, nullptr, instance, nullptr);
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Marovel", WS_POPUP,
+                        origin.x, origin.y, GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, instance, nullptr);
     if (!window) {
         return nullptr;
     }
@@ -258,6 +264,8 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_XBUTTONDOWN:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
             return EndOnClick(window);
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

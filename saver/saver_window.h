@@ -11,8 +11,8 @@
 // The most monitors the saver draws on; further ones stay black.
 inline constexpr int kMaxSaverScenes = 16;
 
-// How long after the start mouse moves and clicks do not end the saver: the system and the
-// window server send some as the window appears.
+// How long after the start mouse moves, clicks and wheel turns do not end the saver: the system and
+// the window server send some as the window appears.
 inline constexpr DWORD kSaverSettleMs = 1000;
 // A move ends the saver when the pointer is more than this many pixels (across or down)
 // from where it was at the start.

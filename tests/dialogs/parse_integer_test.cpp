@@ -1,5 +1,5 @@
-// The number rules of the settings dialog, without any window: how a text becomes a number
-// and how a speed becomes a timer period, wrap-arounds included.
+// The number rule of the settings dialog, without any window: how a text becomes a number,
+// wrap-arounds included.
 #include "dialogs/parse_integer.h"
 
 #include <gtest/gtest.h>
@@ -62,32 +62,6 @@ TEST(ParseIntegerTest, ReadsNoFurtherThanTheTerminatingZero) {
     EXPECT_EQ(ParseInteger(text), 42);
     const char sign[] = {'-', '\0', '7'};
     EXPECT_EQ(ParseInteger(sign), 0);
-}
-
-TEST(IntervalFromSpeedTest, IsOneThousandLessTheSpeedAndNeverNegative) {
-    struct Case {
-        int32_t speed;
-        int32_t intervalMs;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {900, 100},
-        {0, 1000},
-        {1, 999},
-        {999, 1},
-        {1000, 0},
-        {1001, 1},
-        {INT32_MAX, 1},
-        {-1, 1001},
-        {-2147482647, INT32_MAX},
-        {-2147482648, 1},  // 1000 - speed wraps to the smallest value
-        {-2147483000, 1},
-        {INT32_MIN, 1},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        EXPECT_EQ(IntervalFromSpeed(c.speed), c.intervalMs) << "speed " << c.speed;
-    }
 }
 
 }  // namespace

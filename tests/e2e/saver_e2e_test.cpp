@@ -1,19 +1,21 @@
 // End-to-end tests of the real Marovel.scr as the system runs it, on a 1024 x 768 virtual
-// desktop of its own: its resources; /c showing and storing the settings in the registry;
-// /s drawing exactly the window's frame over the whole screen and ending on a key, a click or
-// a real move but not a jiggle; a second /s and /a leaving at once; /p with a handle that is no
-// window. Input goes through the window system as a person's would. The saver is copied with
-// its b.bmp into a folder of the test's own and started from another folder, as the system
-// starts it from its own.
+// desktop of its own: its resources; /c showing and storing the settings in the registry,
+// centred on its owner or the screen; /s drawing exactly the window's frame over the whole
+// screen, the first one at once, and ending on a key, a click, a wheel or a real move but not a
+// jiggle; a second /s and /a leaving at once; /p with a handle that is no window. Input goes
+// through the window system as a person's would. The saver is copied with its b.bmp into a folder
+// of the test's own and started from another folder, as the system starts it from its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
+#include "saver/saver_registry.h"
 #include "tests/e2e/frame_model.h"
 #include "tests/e2e/settings_input.h"
 #include "tests/e2e/user_input.h"
@@ -31,7 +33,6 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 const std::wstring kSettingsCaption = L"設定";
 constexpr char kSaverClass[] = "MarovelScreenSaver";
-constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr DWORD kExitTimeoutMs = 10000;
 // Longer than the time after the start in which the saver ignores the mouse.
@@ -48,18 +49,18 @@ Stored ReadStored(const wchar_t* name) {
     DWORD number = 0;
     DWORD size = sizeof(number);
     const LONG result =
-        RegGetValueW(HKEY_CURRENT_USER, kKeyPath, name, RRF_RT_ANY, &type, &number, &size);
+        RegGetValueW(HKEY_CURRENT_USER, kSaverKeyPath, name, RRF_RT_ANY, &type, &number, &size);
     return {result == ERROR_SUCCESS, type, number};
 }
 
 void ClearStored() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
 }
 
 void Store(DWORD kind, int32_t density, int32_t speed) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const DWORD values[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
     const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
@@ -166,7 +167,7 @@ class SaverEndToEnd : public testing::Test {
     }
 
     // Waits until the screen shows `expected`; returns whether it did.
-    bool WaitForScreen(const FrameExpectation& expected) {
+    bool WaitForScreen(const FrameExpectation& expected, DWORD timeoutMs = 10000) {
         Pixels shown;
         FrameCheck check;
         const bool seen = WaitFor(
@@ -175,7 +176,7 @@ class SaverEndToEnd : public testing::Test {
                 check = CheckFrame(shown, expected);
                 return check.Matches();
             },
-            10000, 50);
+            timeoutMs, 50);
         const std::string saved = SaveArtefact(shown, TestName() + "_screen");
         EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
                           << "): " << check.Describe();
@@ -232,14 +233,66 @@ TEST_F(SaverEndToEnd, SettingsStoreOnGoAndEnterAndShowWhatIsStored) {
     }
 }
 
-// Values no dialog would store fall back each on its own default.
-TEST_F(SaverEndToEnd, SettingsShowDefaultsForValuesOutOfRange) {
-    Store(9, 5000, 100);
+// Any number the dialog can store shows again as stored; only a kind that is none of the four
+// falls back on its default.
+TEST_F(SaverEndToEnd, SettingsShowStoredExtremesAndDefaultOnlyForAnUnknownKind) {
+    Store(9, 5000, -99999);
     MarovelProcess process;
-    HWND dialog = OpenSettings(process, "10", "100", IDC_KIND_RECT);
+    HWND dialog = OpenSettings(process, "5000", "-99999", IDC_KIND_RECT);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Escape));
     ExpectExitsWithZero(process, "Esc");
+}
+
+// /c opens centred on the window that owns it (/c:HWND), or on the screen without one.
+TEST_F(SaverEndToEnd, SettingsOpenCentredOnTheOwnerOrTheScreen) {
+    std::optional<TestWindow> owner(std::in_place, 500, 400, true, 480, 300);
+    struct Case {
+        const char* arguments;
+        RECT around;
+    };
+    RECT ownerRect{};
+    GetWindowRect(owner->get(), &ownerRect);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const Case cases[] = {{"/c", work}, {"/c:", work}};
+    const std::string ownerArgument =
+        "/c:" + std::to_string(reinterpret_cast<uintptr_t>(owner->get()));
+    for (const Case& c : cases) {
+        MarovelProcess process;
+        Start(process, c.arguments);
+        HWND dialog = process.WaitForDialog(kSettingsCaption);
+        ASSERT_NE(dialog, nullptr) << c.arguments;
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        EXPECT_NEAR(r.left + r.right, c.around.left + c.around.right, 2) << c.arguments;
+        EXPECT_NEAR(r.top + r.bottom, c.around.top + c.around.bottom, 2) << c.arguments;
+        ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Escape));
+        ExpectExitsWithZero(process, "Esc");
+    }
+    // With an owner of the test's, the test's thread answers the dialog's calls to it.
+    MarovelProcess process;
+    Start(process, ownerArgument);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (HWND d : process.VisibleDialogs()) {
+                dialog = d;
+            }
+            return dialog != nullptr;
+        },
+        15000))
+        << "no settings dialog over the owner";
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_NEAR(r.left + r.right, ownerRect.left + ownerRect.right, 2);
+    EXPECT_NEAR(r.top + r.bottom, ownerRect.top + ownerRect.bottom, 2);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner->get());
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(PumpUntil([&] { return !process.IsRunning(); }, kExitTimeoutMs));
+    EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code));
+    EXPECT_EQ(code, 0u);
 }
 
 // On a 1024 x 768 screen the saver's frame is the window's; a 2-pixel jiggle leaves it
@@ -268,19 +321,54 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
     ExpectExitsWithZero(process, "a move");
 }
 
+// At speed -2000 the timer's first tick comes after 3 s; the first frame shows long before,
+// as soon as the window does. The saver's window has no taskbar button.
+TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
+    Store(2, 3, -2000);
+    MarovelProcess process;
+    HWND window = StartRunning(process, {500, 400});
+    ASSERT_NE(window, nullptr);
+    const ULONGLONG shown = GetTickCount64();
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(WaitForScreen(FirstTick(ShapeKind::Rectangle, 3), 500));
+    std::cout << "first frame on screen " << GetTickCount64() - shown << " ms after the window\n";
+    Sleep(kSettledMs);
+    user_input::Press(VK_ESCAPE);
+    ExpectExitsWithZero(process, "a key");
+}
+
 // The ways a person ends the saver other than a move, each on a fresh start: a key, a click
-// where the pointer already is, and another window taking the activation.
-TEST_F(SaverEndToEnd, RunEndsOnAKeyAClickAndTheLossOfActivation) {
+// where the pointer already is, either wheel, an extra button, and another window taking the
+// activation.
+TEST_F(SaverEndToEnd, RunEndsOnAKeyAClickTheWheelsAndTheLossOfActivation) {
     Store(2, 10, 900);
-    for (const char* way : {"a key", "a click", "the loss of activation"}) {
+    struct Way {
+        const char* name;
+        DWORD mouseFlags;  // a mouse event to send, or 0
+        int mouseData;
+    };
+    const Way ways[] = {
+        {"a key", 0, 0},
+        {"a click", 0, 0},
+        {"the wheel", MOUSEEVENTF_WHEEL, -WHEEL_DELTA},
+        {"the horizontal wheel", MOUSEEVENTF_HWHEEL, WHEEL_DELTA},
+        {"an extra button", MOUSEEVENTF_XDOWN, XBUTTON1},
+        {"the loss of activation", 0, 0},
+    };
+    for (const Way& way : ways) {
         MarovelProcess process;
         const POINT start{300, 300};
         ASSERT_NE(StartRunning(process, start), nullptr);
         Sleep(kSettledMs);
         EXPECT_TRUE(process.IsRunning()) << "ended before any input";
-        const std::string w = way;
+        const std::string w = way.name;
         std::optional<TestWindow> other;
-        if (w == "a key") {
+        if (way.mouseFlags) {
+            user_input::SendMouse(way.mouseFlags, way.mouseData);
+            if (way.mouseFlags == MOUSEEVENTF_XDOWN) {
+                user_input::SendMouse(MOUSEEVENTF_XUP, way.mouseData);
+            }
+        } else if (w == "a key") {
             user_input::Press(VK_SPACE);
         } else if (w == "a click") {
             ASSERT_TRUE(user_input::Click(start));
@@ -288,7 +376,7 @@ TEST_F(SaverEndToEnd, RunEndsOnAKeyAClickAndTheLossOfActivation) {
             other.emplace(200, 100, true);
             SetForegroundWindow(other->get());
         }
-        ExpectExitsWithZero(process, way);
+        ExpectExitsWithZero(process, way.name);
     }
 }
 

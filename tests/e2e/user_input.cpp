@@ -91,6 +91,14 @@ bool MoveTo(POINT screenPoint) {
     return WaitFor([&] { return PointerAt(screenPoint); }, 1000);
 }
 
+void SendMouse(DWORD flags, int data) {
+    INPUT event{};
+    event.type = INPUT_MOUSE;
+    event.mi.dwFlags = flags;
+    event.mi.mouseData = static_cast<DWORD>(data);
+    SendInput(1, &event, sizeof(INPUT));
+}
+
 bool Click(POINT screenPoint) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);

@@ -24,6 +24,10 @@ void Type(const std::string& text);
 // Moves the pointer to the screen point, no button pressed; true once it is there.
 bool MoveTo(POINT screenPoint);
 
+// One mouse event where the pointer is: a wheel turn (MOUSEEVENTF_WHEEL or MOUSEEVENTF_HWHEEL,
+// `data` the signed distance) or an extra button (MOUSEEVENTF_XDOWN, `data` XBUTTON1 or 2).
+void SendMouse(DWORD flags, int data);
+
 // Moves the pointer to the screen point and clicks the left button there.
 bool Click(POINT screenPoint);
 // Clicks the middle of a window (a button, an edit field).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "saver/saver_registry.h"
 #include "saver/saver_window.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/leak_check.h"
@@ -13,13 +14,11 @@
 
 namespace {
 
-constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
-
 TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     ASSERT_TRUE(UseTestDesktop("marovel-saver-1600", "1600x1200"));
     ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1600);
     ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1200);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);  // the defaults: ten rectangles, speed 900
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);  // the defaults: ten rectangles, speed 900
     // A picture to draw, read from the working folder as the saver does from its own.
     TempFolder folder("marovel-saver-leak");
     ASSERT_TRUE(WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,

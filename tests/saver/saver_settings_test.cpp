@@ -1,10 +1,14 @@
-// The stored settings' fallback: each value missing, of another type or out of range falls
-// back on its own default and leaves the others as stored.
+// The stored settings' fallback: each value missing, of another type or (for the kind) none
+// of the four kinds falls back on its own default and leaves the others as stored; any
+// density and speed the dialog can give run as Marovel.exe runs them.
 #include "saver/saver_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "dialogs/parse_integer.h"
+#include "field/shape_field.h"
 
 namespace {
 
@@ -37,25 +41,29 @@ TEST(SaverSettingsTest, EachValueFallsBackOnItsOwnDefault) {
         {"kind -1", Signed(-1), Dword(20), Dword(800), {ShapeKind::Rectangle, 20, 800}},
         {"kind of wrong type", WrongType(1), Dword(20), Dword(800),
          {ShapeKind::Rectangle, 20, 800}},
-        {"density 0", Dword(1), Dword(0), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density 0", Dword(1), Dword(0), Dword(800), {ShapeKind::Line, 0, 800}},
         {"density 1", Dword(1), Dword(1), Dword(800), {ShapeKind::Line, 1, 800}},
         {"density 1000", Dword(1), Dword(1000), Dword(800), {ShapeKind::Line, 1000, 800}},
-        {"density 1001", Dword(1), Dword(1001), Dword(800), {ShapeKind::Line, 10, 800}},
-        {"density negative", Dword(1), Signed(-10), Dword(800), {ShapeKind::Line, 10, 800}},
-        {"density all bits", Dword(1), Dword(UINT32_MAX), Dword(800), {ShapeKind::Line, 10, 800}},
+        {"density 1001", Dword(1), Dword(1001), Dword(800), {ShapeKind::Line, 1001, 800}},
+        {"density negative", Dword(1), Signed(-10), Dword(800), {ShapeKind::Line, -10, 800}},
+        {"density all bits", Dword(1), Dword(UINT32_MAX), Dword(800), {ShapeKind::Line, -1, 800}},
         {"density of wrong type", Dword(1), WrongType(50), Dword(800),
          {ShapeKind::Line, 10, 800}},
         {"speed 1000", Dword(2), Dword(5), Dword(1000), {ShapeKind::Rectangle, 5, 1000}},
-        {"speed 1001", Dword(2), Dword(5), Dword(1001), {ShapeKind::Rectangle, 5, 900}},
+        {"speed 1001", Dword(2), Dword(5), Dword(1001), {ShapeKind::Rectangle, 5, 1001}},
         {"speed negative", Dword(2), Dword(5), Signed(-500), {ShapeKind::Rectangle, 5, -500}},
-        {"slowest exact speed", Dword(2), Dword(5), Signed(kMinSpeed),
-         {ShapeKind::Rectangle, 5, kMinSpeed}},
-        {"speed past it", Dword(2), Dword(5), Signed(kMinSpeed - 1),
-         {ShapeKind::Rectangle, 5, 900}},
-        {"speed INT32_MIN", Dword(2), Dword(5), Signed(INT32_MIN), {ShapeKind::Rectangle, 5, 900}},
-        {"speed INT32_MAX", Dword(2), Dword(5), Signed(INT32_MAX), {ShapeKind::Rectangle, 5, 900}},
+        {"slowest exact speed", Dword(2), Dword(5), Signed(-2147482647),
+         {ShapeKind::Rectangle, 5, -2147482647}},
+        {"speed past it", Dword(2), Dword(5), Signed(-2147482648),
+         {ShapeKind::Rectangle, 5, -2147482648}},
+        {"speed INT32_MIN", Dword(2), Dword(5), Signed(INT32_MIN),
+         {ShapeKind::Rectangle, 5, INT32_MIN}},
+        {"speed INT32_MAX", Dword(2), Dword(5), Signed(INT32_MAX),
+         {ShapeKind::Rectangle, 5, INT32_MAX}},
         {"speed of wrong type", Dword(2), Dword(5), WrongType(100), {ShapeKind::Rectangle, 5, 900}},
-        {"everything wrong", WrongType(1), Dword(0), Signed(INT32_MIN), d},
+        {"everything wrong", WrongType(1), WrongType(0), kMissing, d},
+        {"kind 4, the rest extreme", Dword(4), Dword(5000), Signed(-99999),
+         {ShapeKind::Rectangle, 5000, -99999}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -71,6 +79,35 @@ TEST(SaverSettingsTest, StoresNegativeSpeedsAsSigned32BitAndReadsThemBack) {
     EXPECT_EQ(stored.speed, 0xFFFFFFD6u);
     EXPECT_EQ(SettingsFromStored(Dword(stored.kind), Dword(stored.density), Dword(stored.speed)),
               settings);
+}
+
+// What the dialog reads from the extremes a person can type, stored and read back by the saver,
+// draws as many shapes at the same timer period as Marovel.exe given the same texts.
+TEST(SaverSettingsTest, DialogExtremesRunAsTheWindowRunsThem) {
+    struct Case {
+        const char* density;
+        const char* speed;
+        int shapes;
+        int32_t intervalMs;
+    };
+    const Case cases[] = {
+        {"5000", "900", 1000, 100}, {"0", "900", 0, 100},          {"-5", "900", 0, 100},
+        {"1000", "1001", 1000, 1},  {"10", "-99999", 10, 100999},  {"10", "1000", 10, 0},
+        {"10", "-2000", 10, 3000},  {"4294967295", "900", 0, 100},
+    };
+    for (const Case& c : cases) {
+        const SettingsFields typed{ShapeKind::Line, ParseInteger(c.density), ParseInteger(c.speed)};
+        // Marovel.exe: the density as read, the speed through the period rule.
+        EXPECT_EQ(ShapesInUse(typed.density), c.shapes) << c.density;
+        EXPECT_EQ(IntervalFromSpeed(typed.speed), c.intervalMs) << c.speed;
+        // The saver: the same after the store.
+        const StoredNumbers n = NumbersToStore(typed);
+        const SettingsFields read =
+            SettingsFromStored(Dword(n.kind), Dword(n.density), Dword(n.speed));
+        EXPECT_EQ(read, typed) << c.density << ", " << c.speed;
+        EXPECT_EQ(ShapesInUse(read.density), c.shapes) << c.density;
+        EXPECT_EQ(IntervalFromSpeed(read.speed), c.intervalMs) << c.speed;
+    }
 }
 
 }  // namespace

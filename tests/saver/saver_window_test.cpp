@@ -7,6 +7,9 @@
 
 #include <optional>
 
+#include "field/animation_settings.h"
+#include "field/shape_field.h"
+#include "saver/saver_registry.h"
 #include "saver/saver_run.h"
 #include "saver/saver_window.h"
 #include "tests/support/pixels.h"
@@ -14,8 +17,6 @@
 #include "tests/support/window_helpers.h"
 
 namespace {
-
-constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
 
 Pixels CaptureWindowDc(HWND window) {
     RECT client{};
@@ -43,7 +44,7 @@ bool QuitPosted() {
 
 // The host is 400 x 240: the scene takes 320 x 240 in the middle, 40 black columns each side.
 TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);  // the defaults: ten rectangles, speed 900
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);  // the defaults: ten rectangles, speed 900
     std::optional<TestWindow> host(std::in_place, 400, 240, true);
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterSaverClass(instance));
@@ -101,6 +102,31 @@ TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost)
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+// Whatever the dialog stored runs as Marovel.exe runs it (the density as read, the period by the
+// one rule), and the first frame (the scatter) is there when the window is, before any tick.
+TEST(SaverPreviewTest, RunsStoredExtremesAsTheWindowAndDrawsTheFirstFrameAtOnce) {
+    struct Case {
+        int32_t density;
+        int32_t speed;
+    };
+    const Case cases[] = {{5000, 900}, {0, 900}, {-5, 1001}, {10, -99999}, {10, -2000}};
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(instance));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(StoreSaverSettings({ShapeKind::Ellipse, c.density, c.speed}));
+        TestWindow host(160, 120, true);
+        const HWND preview = CreatePreviewSaver(instance, host.get());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(g_settings.kind, ShapeKind::Ellipse);
+        EXPECT_EQ(g_settings.density, c.density);
+        EXPECT_EQ(g_settings.intervalMs, IntervalFromSpeed(c.speed)) << c.speed;
+        EXPECT_NE(g_shapeField.phase, WindPhase::ScatterPending) << "no first frame yet";
+        DestroyWindow(preview);
+        TestWindow::PumpMessages();  // the quit message the preview posts goes too
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
 }
 
 TEST(SaverPreviewTest, MakesNothingForAHandleThatIsNoWindow) {
