@@ -83,7 +83,7 @@ marovel_packages=(
     cmake make g++ googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xdotool x11-utils imagemagick ffmpeg zip
+    xvfb xdotool x11-utils imagemagick ffmpeg zip nsis
     fonts-ipafont-gothic fonts-horai-umefont locales
     clang libclang-rt-14-dev clang-format
 )

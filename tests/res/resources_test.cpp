@@ -1,6 +1,7 @@
 // The resources of the built Marovel.exe, read back through the platform: strings, menu,
 // accelerators, both dialog templates (parsed from the stored bytes), the icons, and the
-// fact that every resource is Japanese and that there is no other.
+// fact that every resource is Japanese and that there is no other (the version details are read
+// in version_info_test.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -556,6 +557,7 @@ TEST_F(ResourcesTest, EveryResourceIsJapaneseAndThereIsNoOther) {
         {reinterpret_cast<ULONG_PTR>(RT_DIALOG), {IDD_ABOUT, IDD_SETTINGS}},
         {reinterpret_cast<ULONG_PTR>(RT_GROUP_ICON), {IDI_MAIN, IDI_MAIN_SMALL}},
         {reinterpret_cast<ULONG_PTR>(RT_ICON), images},
+        {reinterpret_cast<ULONG_PTR>(RT_VERSION), {VS_VERSION_INFO}},
     };
     std::map<int, std::set<int>> seen;
     for (const auto& [type, names] : found) {

@@ -1,0 +1,191 @@
+; The Windows installer, Marovel-<version>-setup.exe: installs for the current user alone,
+; without administrator rights, into %LOCALAPPDATA%\Programs\Marovel; adds a Start-menu entry
+; and an entry in Apps & features; and, unless the user clears the choice, makes Marovel.scr the
+; screen saver, keeping the previous one so that uninstalling puts it back.
+;
+; Built by the build (cmake/release.cmake) with
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DSTAGE=<folder of the packed files>
+;            -DICON=<main.ico> -DOUTFILE=<setup.exe> marovel.nsi
+; Both /S (silent) and the pages work for installing and uninstalling; the pages are in
+; Japanese or English, as the system's language says.
+
+!ifndef VERSION | STAGE | ICON | OUTFILE
+  !error "VERSION, STAGE, ICON and OUTFILE must be defined"
+!endif
+
+Unicode true
+; The programs are 64-bit; so is the installer, which also lets it run where only 64-bit
+; programs run.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+
+!define PRODUCT "Marovel"
+!define PUBLISHER "Marovel developers"
+!define UNINSTALL_PARENT "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_PARENT}\Marovel"
+; Everything of Marovel's own under HKCU: the saver's settings and what setup remembers.
+!define PRODUCT_KEY "Software\Marovel"
+!define SETUP_KEY "Software\Marovel\Setup"
+!define DESKTOP_KEY "Control Panel\Desktop"
+!define SPI_SETSCREENSAVEACTIVE 17
+!define SPIF_SENDCHANGE 2
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Marovel"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} setup"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_FINISHPAGE_RUN "$INSTDIR\Marovel.exe"
+
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first is the default; the system's language picks another when it is listed.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Japanese"
+
+LangString SaverChoice ${LANG_ENGLISH} "Use Marovel as my screen saver"
+LangString SaverChoice ${LANG_JAPANESE} "Marovel をスクリーン セーバーとして使う"
+LangString ProgramChoice ${LANG_ENGLISH} "Marovel (the program and the screen saver)"
+LangString ProgramChoice ${LANG_JAPANESE} "Marovel (プログラムとスクリーン セーバー)"
+
+; The files, the Start-menu entry, the uninstaller and the Apps & features entry.
+Section "$(ProgramChoice)" SecProgram
+  SectionIn RO
+  SetShellVarContext current
+  ; Uninstalling removes the programs folder and the list of uninstall entries too, when
+  ; they are empty and setup made them.
+  ${IfNot} ${FileExists} "$LOCALAPPDATA\Programs\*.*"
+    WriteRegDWORD HKCU "${SETUP_KEY}" "MadeProgramsFolder" 1
+  ${EndIf}
+  ClearErrors
+  EnumRegKey $0 HKCU "${UNINSTALL_PARENT}" 0
+  ${If} ${Errors}
+    WriteRegDWORD HKCU "${SETUP_KEY}" "MadeUninstallList" 1
+  ${EndIf}
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\Marovel.exe"
+  File "${STAGE}\Marovel.scr"
+  File "${STAGE}\b.bmp"
+  File "${STAGE}\README.txt"
+  File "${STAGE}\LICENSE.txt"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ; Started from the Start menu, Marovel.exe finds b.bmp in its working folder: $INSTDIR.
+  CreateShortcut "$SMPROGRAMS\Marovel.lnk" "$INSTDIR\Marovel.exe" "" "$INSTDIR\Marovel.exe" 0
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Marovel.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; The screen saver setting. Windows starts the saver by the command line this value holds
+; and writes it itself as the short (8.3) path, which has no spaces to quote; GetFullPathName
+; /SHORT gives the long path where the volume keeps no short names.
+Section "$(SaverChoice)" SecSaver
+  GetFullPathName /SHORT $0 "$INSTDIR\Marovel.scr"
+  ClearErrors
+  ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${If} ${Errors}
+    StrCpy $1 ""
+  ${EndIf}
+  ; A second install over the first keeps what was there before the first.
+  ${If} $1 != $0
+  ${AndIf} $1 != "$INSTDIR\Marovel.scr"
+    DeleteRegKey HKCU "${SETUP_KEY}\Before"
+    ClearErrors
+    ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${IfNot} ${Errors}
+      WriteRegStr HKCU "${SETUP_KEY}\Before" "SCRNSAVE.EXE" $1
+    ${EndIf}
+    ClearErrors
+    ReadRegStr $1 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    ${IfNot} ${Errors}
+      WriteRegStr HKCU "${SETUP_KEY}\Before" "ScreenSaveActive" $1
+    ${EndIf}
+  ${EndIf}
+  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
+  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
+  WriteRegStr HKCU "${SETUP_KEY}" "ScreenSaver" $0
+  System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
+SectionEnd
+
+; Puts a value of the desktop key back as it was kept, or removes it when there was none.
+!macro RestoreDesktopValue NAME
+  ClearErrors
+  ReadRegStr $2 HKCU "${SETUP_KEY}\Before" "${NAME}"
+  ${If} ${Errors}
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "${NAME}"
+  ${Else}
+    WriteRegStr HKCU "${DESKTOP_KEY}" "${NAME}" $2
+  ${EndIf}
+!macroend
+
+Section "Uninstall"
+  SetShellVarContext current
+  ; The screen saver goes back to what it was, but only while it still names Marovel's: a
+  ; saver the user picked since is theirs.
+  ClearErrors
+  ReadRegStr $0 HKCU "${SETUP_KEY}" "ScreenSaver"
+  ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${IfNot} ${Errors}
+  ${AndIf} $1 == $0
+    !insertmacro RestoreDesktopValue "SCRNSAVE.EXE"
+    !insertmacro RestoreDesktopValue "ScreenSaveActive"
+    ReadRegStr $2 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    ${If} $2 == "1"
+      System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
+    ${Else}
+      System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 0, p 0, i ${SPIF_SENDCHANGE})'
+    ${EndIf}
+  ${EndIf}
+  ReadRegDWORD $3 HKCU "${SETUP_KEY}" "MadeProgramsFolder"
+  ReadRegDWORD $4 HKCU "${SETUP_KEY}" "MadeUninstallList"
+
+  Delete "$INSTDIR\Marovel.exe"
+  Delete "$INSTDIR\Marovel.scr"
+  Delete "$INSTDIR\b.bmp"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\Uninstall.exe"
+  ; Only when empty: files the user put there stay, and so does the folder.
+  RMDir "$INSTDIR"
+  ${If} $3 == 1
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
+  Delete "$SMPROGRAMS\Marovel.lnk"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${If} $4 == 1
+    DeleteRegKey /ifempty HKCU "${UNINSTALL_PARENT}"
+  ${EndIf}
+  DeleteRegKey HKCU "${PRODUCT_KEY}"
+SectionEnd

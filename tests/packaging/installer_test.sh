@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The installer in a fresh Wine prefix of its own, silently both ways, as a person installs and
+# uninstalls on Windows:
+#   - installing gives the files, the Start-menu shortcut, the Apps & features entry and the
+#     screen saver setting, and the installed Marovel.scr runs (/a) by the command line that
+#     setting holds;
+#   - uninstalling leaves the user's files and HKEY_CURRENT_USER exactly as before;
+#   - a screen saver set before comes back; one the user picked after installing stays.
+# Usage: installer_test.sh SETUP.exe VERSION WORK_DIR
+set -uo pipefail
+
+setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+version=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No menu entries on the Linux side for the Start-menu shortcut; no Mono or Gecko prompts.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+unset DISPLAY
+trap 'wineserver -k >/dev/null 2>&1' EXIT
+
+failures=0
+check() {
+    if eval "$2"; then
+        echo "ok: $1"
+    else
+        echo "FAILED: $1"
+        failures=$((failures + 1))
+    fi
+}
+
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Marovel'
+desktop_key='HKCU\Control Panel\Desktop'
+
+# The data of one value as `reg query` prints it, or nothing when there is none.
+value() {
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, ""); print; found = 1 }
+                          END { exit !found }'
+}
+set_value() { wine reg add "$desktop_key" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1; }
+delete_value() { wine reg delete "$desktop_key" /v "$1" /f >/dev/null 2>&1; }
+
+# HKEY_CURRENT_USER as text, and the prefix's user folders as a listing (every file and folder
+# with its size), for comparing before and after. The uninstaller runs from a copy in Temp and
+# leaves the empty folder that copy ran from (~nsuN.tmp) for the system's temporary-file
+# cleanup: an empty one is left out, anything in it is not.
+snapshot() {
+    wineserver -w
+    wine reg export HKCU "$work/$1.reg" /y >/dev/null 2>&1
+    iconv -f UTF-16LE -t UTF-8 "$work/$1.reg" | tr -d '\r' >"$work/$1.reg.txt"
+    (cd "$WINEPREFIX/drive_c/users" && find . -printf '%p %y %s\n' | sort |
+        grep -v '^\./[^/]*/Temp/~nsu[0-9A-Za-z]*\.tmp d ') >"$work/$1.files"
+}
+same() { diff -u "$work/$1.$3" "$work/$2.$3" >"$work/$1-$2.$3.diff"; }
+
+install() { wine "$setup" /S; }
+# The uninstaller copies itself to Temp and returns at once; done when the folder has gone.
+uninstall() {
+    wine "$installed/Uninstall.exe" /S || return 1
+    for _ in $(seq 1 300); do
+        [ -e "$installed" ] || { wineserver -w; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+wineboot -i >/dev/null 2>&1
+wineserver -w
+users=$WINEPREFIX/drive_c/users/$(id -un)
+installed=$users/AppData/Local/Programs/Marovel
+shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Marovel.lnk"
+snapshot fresh
+
+echo "== a silent install into the fresh prefix"
+install
+rc=$?
+check "the installer ends with 0 (got $rc)" '[ $rc -eq 0 ]'
+for file in Marovel.exe Marovel.scr b.bmp README.txt LICENSE.txt Uninstall.exe; do
+    check "$file is installed" '[ -s "$installed/$file" ]'
+done
+check "README.txt and LICENSE.txt have Windows line ends" \
+    'grep -q $'"'"'\r$'"'"' "$installed/README.txt" && grep -q $'"'"'\r$'"'"' "$installed/LICENSE.txt"'
+check "the Start-menu shortcut is there" '[ -s "$shortcut" ]'
+check "the shortcut points at the installed Marovel.exe" \
+    'tr -d "\0" <"$shortcut" | grep -qi "Programs.Marovel.Marovel\.exe"'
+declare -A entry=(
+    [DisplayName]=Marovel
+    [DisplayVersion]=$version
+    [Publisher]="Marovel developers"
+)
+for name in "${!entry[@]}"; do
+    got=$(value "$uninstall_key" "$name")
+    check "Apps & features: $name is '${entry[$name]}' (got '$got')" '[ "$got" = "${entry[$name]}" ]'
+done
+got=$(value "$uninstall_key" DisplayIcon)
+check "Apps & features: DisplayIcon is Marovel.exe's (got '$got')" '[[ "$got" == *'"'"'\Marovel\Marovel.exe,0'"'"' ]]'
+got=$(value "$uninstall_key" UninstallString)
+check "Apps & features: UninstallString runs Uninstall.exe (got '$got')" '[[ "$got" == \"*'"'"'\Marovel\Uninstall.exe"'"'"' ]]'
+got=$(value "$uninstall_key" QuietUninstallString)
+check "Apps & features: QuietUninstallString adds /S (got '$got')" '[[ "$got" == *'"'"'\Uninstall.exe" /S'"'"' ]]'
+got=$(value "$uninstall_key" EstimatedSize)
+kib=$(( $(du -sk --apparent-size "$installed" | cut -f1) ))
+check "Apps & features: EstimatedSize is the folder's size in KiB (got $got, folder $kib)" \
+    '[ -n "$got" ] && [ $((got)) -ge $((kib - 8)) ] && [ $((got)) -le $((kib + 8)) ]'
+saver=$(value "$desktop_key" SCRNSAVE.EXE)
+check "SCRNSAVE.EXE names the installed Marovel.scr (got '$saver')" \
+    '[ -n "$saver" ] && [ "$(winepath -u "$saver" 2>/dev/null)" -ef "$installed/Marovel.scr" ]'
+check "SCRNSAVE.EXE holds no space, so it runs unquoted (got '$saver')" '[[ "$saver" != *" "* ]]'
+got=$(value "$desktop_key" ScreenSaveActive)
+check "ScreenSaveActive is 1 (got '$got')" '[ "$got" = 1 ]'
+(cd "$WINEPREFIX/drive_c" && wine "$saver" /a)
+rc=$?
+check "the installed Marovel.scr /a, started as the setting says, ends with 0 (got $rc)" '[ $rc -eq 0 ]'
+
+echo "== a silent uninstall"
+uninstall
+check "the uninstaller removes the folder" '[ ! -e "$installed" ]'
+snapshot uninstalled
+check "the user's files are as before the install (see fresh-uninstalled.files.diff)" \
+    'same fresh uninstalled files'
+check "HKEY_CURRENT_USER is as before the install (see fresh-uninstalled.reg.txt.diff)" \
+    'same fresh uninstalled reg.txt'
+
+echo "== a screen saver set before comes back"
+set_value SCRNSAVE.EXE 'C:\windows\system32\other.scr'
+set_value ScreenSaveActive 0
+snapshot before
+install
+got=$(value "$desktop_key" SCRNSAVE.EXE)
+check "the install makes Marovel the screen saver (got '$got')" '[ "$got" = "$saver" ]'
+uninstall
+snapshot restored
+check "other.scr and ScreenSaveActive 0 are back, HKCU as before (see before-restored.reg.txt.diff)" \
+    'same before restored reg.txt'
+
+echo "== a screen saver picked after installing stays"
+install
+set_value SCRNSAVE.EXE 'C:\mine\mine.scr'
+uninstall
+got=$(value "$desktop_key" SCRNSAVE.EXE)
+check "the uninstall leaves the user's choice (got '$got')" '[ "$got" = "C:\\mine\\mine.scr" ]'
+
+[ $failures -eq 0 ] && echo "installer_test: all passed" || echo "installer_test: $failures failed"
+[ $failures -eq 0 ]
