@@ -40,6 +40,8 @@ value() {
         awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, ""); print; found = 1 }
                           END { exit !found }'
 }
+crlf() { grep -q $'\r$' "$1"; }
+ends_with() { [[ "$1" == *"$2" ]]; }
 set_value() { wine reg add "$desktop_key" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1; }
 delete_value() { wine reg delete "$desktop_key" /v "$1" /f >/dev/null 2>&1; }
 
@@ -82,7 +84,7 @@ for file in Marovel.exe Marovel.scr b.bmp README.txt LICENSE.txt Uninstall.exe; 
     check "$file is installed" '[ -s "$installed/$file" ]'
 done
 check "README.txt and LICENSE.txt have Windows line ends" \
-    'grep -q $'"'"'\r$'"'"' "$installed/README.txt" && grep -q $'"'"'\r$'"'"' "$installed/LICENSE.txt"'
+    'crlf "$installed/README.txt" && crlf "$installed/LICENSE.txt"'
 check "the Start-menu shortcut is there" '[ -s "$shortcut" ]'
 check "the shortcut points at the installed Marovel.exe" \
     'tr -d "\0" <"$shortcut" | grep -qi "Programs.Marovel.Marovel\.exe"'
@@ -96,11 +98,14 @@ for name in "${!entry[@]}"; do
     check "Apps & features: $name is '${entry[$name]}' (got '$got')" '[ "$got" = "${entry[$name]}" ]'
 done
 got=$(value "$uninstall_key" DisplayIcon)
-check "Apps & features: DisplayIcon is Marovel.exe's (got '$got')" '[[ "$got" == *'"'"'\Marovel\Marovel.exe,0'"'"' ]]'
+check "Apps & features: DisplayIcon is Marovel.exe's (got '$got')" \
+    'ends_with "$got" "\\Marovel\\Marovel.exe,0"'
 got=$(value "$uninstall_key" UninstallString)
-check "Apps & features: UninstallString runs Uninstall.exe (got '$got')" '[[ "$got" == \"*'"'"'\Marovel\Uninstall.exe"'"'"' ]]'
+check "Apps & features: UninstallString runs Uninstall.exe (got '$got')" \
+    '[ "${got:0:1}" = "\"" ] && ends_with "$got" "\\Marovel\\Uninstall.exe\""'
 got=$(value "$uninstall_key" QuietUninstallString)
-check "Apps & features: QuietUninstallString adds /S (got '$got')" '[[ "$got" == *'"'"'\Uninstall.exe" /S'"'"' ]]'
+check "Apps & features: QuietUninstallString adds /S (got '$got')" \
+    'ends_with "$got" "\\Uninstall.exe\" /S"'
 got=$(value "$uninstall_key" EstimatedSize)
 kib=$(( $(du -sk --apparent-size "$installed" | cut -f1) ))
 check "Apps & features: EstimatedSize is the folder's size in KiB (got $got, folder $kib)" \
