@@ -52,6 +52,7 @@ void LayOutPreview(HWND window) {
         SceneOnMonitor({client.left, client.top, client.right, client.bottom}, kScene, 0, 0);
 }
 
+// One frame on the timer; also the first, composed as the window is made.
 LRESULT NextFrame(HWND window);
 
 // The stored settings, a buffer like the main window's (so frames are planned and drawn
