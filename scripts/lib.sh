@@ -287,9 +287,29 @@ wine_prefix_prepare() {
     )
 }
 
+# display_identity DISPLAY: the display's name and screen size, e.g. ":0 1600x1200".
+display_identity() {
+    echo "$1 $(DISPLAY=$1 xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }')"
+}
+
+# wine_session_follow DIR: a Wine session belongs to the display it started on, whose
+# monitors its processes keep for as long as they run: a program started on another display,
+# or on the same one at another size, would be laid out for the old monitors. So the session
+# is ended when DIR/display names another display than the one it was started for (one prefix
+# has one server, and a prefix per display would keep a copy of the settings per display).
+wine_session_follow() {
+    local dir=$1 session
+    session=$(display_identity "$(cat "$dir/display")")
+    [ "$(cat "$dir/session" 2>/dev/null)" = "$session" ] && return 0
+    WINEPREFIX=$dir/prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$dir/prefix wineserver -w 2>/dev/null || true
+    echo "$session" >"$dir/session"
+}
+
 # wine_env_start DIR [SECONDS]: makes or reuses DIR/prefix, picks a display (the caller's when
 # it is usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts
-# while it runs, its screen MAROVEL_XVFB_SCREEN or 1280x1024x24) and starts a wineserver that later Wine starts attach to; it stays until
+# while it runs, its screen MAROVEL_XVFB_SCREEN or 1280x1024x24), ends a session kept for
+# another display and starts a wineserver that later Wine starts attach to; it stays until
 # wine_env_stop, or SECONDS after the last program ends.
 wine_env_start() {
     local dir
@@ -305,12 +325,14 @@ wine_env_start() {
     else
         start_xvfb "$dir" >"$dir/display" || return 1
     fi
+    wine_session_follow "$dir"
     WINEPREFIX=$dir/prefix setsid wineserver -p${2:-} </dev/null >"$dir/logs/wineserver.log" 2>&1 &
 }
 
 # wine_env_stop DIR: ends the prefix's wineserver and the Xvfb that wine_env_start began.
 wine_env_stop() {
     WINEPREFIX=$1/prefix wineserver -k 2>/dev/null || true
+    rm -f "$1/session"
     if [ -f "$1/xvfb.pid" ]; then
         kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true
         rm -f "$1/xvfb.pid" "$1/display"
