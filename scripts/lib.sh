@@ -235,11 +235,18 @@ wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
 # (fonts-horai-umefont) has the proportional gothic's widths: "密度(1～1000)" takes 74 of
 # its 75 pixels at 9 points, where IPA P Gothic needs 83 and wraps "1000)" out of sight. The
 # monospaced faces keep IPA Gothic, whose widths are the same as any full/half-width gothic.
-# Wine draws "System" (the About box) through "MS UI Gothic"; its texts fit. Raise the
-# version when the list changes: a prefix made earlier takes the new list at its next start.
-font_replacements_version=2
+# "System" (the About box, 8 points) is Windows' 16-pixel raster face, but this Wine takes
+# its raster System only at 16 pixels and draws 8 points as an 11-pixel outline face, by
+# default "MS UI Gothic": as Ume UI Gothic the descenders of "Copyright" are cut by the
+# bottom of its label and the OK button's focus rectangle crosses its letters. IPA P Gothic
+# is a pixel taller and wider, so the box's units grow with it: "Copyright (C) 2026 Marovel
+# developers" takes 204 x 12 of 208 x 12 pixels, descenders whole, and "OK" clears its
+# focus rectangle. Raise the version when the list changes: a prefix made earlier takes the
+# new list at its next start.
+font_replacements_version=3
 font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
-    "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic")
+    "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic"
+    "System:IPAPGothic")
 
 # The fonts the program and Wine's own frames need: the replacements above, and Marlett,
 # with which Wine draws caption buttons; Debian ships it in fonts-wine but this Wine finds it
