@@ -243,7 +243,7 @@ wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
 # developers" takes 204 x 12 of 208 x 12 pixels, descenders whole, and "OK" clears its
 # focus rectangle. Raise the version when the list changes: a prefix made earlier takes the
 # new list at its next start.
-font_replacements_version=3
+font_replacements_version=4
 font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
     "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic"
     "System:IPAPGothic")
@@ -251,6 +251,7 @@ font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
 # The fonts the program and Wine's own frames need: the replacements above, and Marlett,
 # with which Wine draws caption buttons; Debian ships it in fonts-wine but this Wine finds it
 # only in the prefix's Fonts folder (without it the buttons show as the letters "0 1 r").
+# With the replacements goes the one other setting of the prefix, the HID bus turned off.
 # Checked at every start, so an older prefix gets them too.
 wine_prefix_fonts() {
     local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
@@ -264,6 +265,12 @@ wine_prefix_fonts() {
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%:*}" /t REG_SZ \
             /d "${face#*:}" /f </dev/null >>"$WINEPREFIX/../logs/wineboot.log" 2>&1 || return 1
     done
+    # Wine's HID bus (winebus.sys, in a winedevice.exe of its own) polls for game controllers
+    # all the time: 3.7 to 5.8 % of a core, more than Marovel's window at its defaults, which
+    # reads its keys and mouse through the X server and has no use for it. An empty DLL
+    # override turns the driver off.
+    wine reg add 'HKCU\Software\Wine\DllOverrides' /v winebus.sys /t REG_SZ /d '' /f \
+        </dev/null >>"$WINEPREFIX/../logs/wineboot.log" 2>&1 || return 1
     echo "$font_replacements_version" >"$marker"
 }
 

@@ -16,8 +16,8 @@ runs on a virtual display instead: it fills the settings dialog from the keyboar
 the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
 through File -> exit and prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (a minute or two)
-and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
+The first start installs missing packages (as root), builds Marovel.exe (under a minute on a
+quiet machine, a few while other builds run) and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
 Wine's processes from the last start are still running (ten minutes; scripts/wine-env.sh
 stop $build/run-env ends them), about 7 s after that.
 
@@ -141,7 +141,7 @@ if ! built; then
     if [ -f "$exe" ]; then
         say "building Marovel.exe…"
     else
-        say "building Marovel.exe… (first time only: about two minutes; the output goes to $build_log)"
+        say "building Marovel.exe… (first time only: under a minute on a quiet machine, a few while other builds run; the output goes to $build_log)"
     fi
     mkdir -p "$build"
     {
