@@ -2,6 +2,7 @@
 // every tick of its own 50 ms timer and copies it to the box on paint.
 #include "dialogs/about_dialog.h"
 
+#include "dialogs/dialog_icon.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
 
@@ -10,7 +11,13 @@ namespace {
 constexpr UINT_PTR kBandTimer = 1;
 constexpr UINT kBandPeriodMs = 50;
 
-INT_PTR StartBand(HWND dialog) {
+// The program's icon on the title bar, then the band and its timer. The band is painted
+// around the box's texts, never over them: it is fixed in pixels while the texts are laid out
+// in the font's units, and with a font smaller than the 16-pixel System face (Wine draws
+// "System" 8 at 11 pixels) the band would cover them.
+INT_PTR OpenAboutBox(HWND dialog) {
+    ShowProgramIcon(dialog);
+    SetWindowLongPtrW(dialog, GWL_STYLE, GetWindowLongPtrW(dialog, GWL_STYLE) | WS_CLIPCHILDREN);
     g_aboutSurface.Create(dialog, kAboutBandWidth, kAboutBandHeight);
     SetTimer(dialog, kBandTimer, kBandPeriodMs, nullptr);
     return TRUE;
@@ -41,7 +48,7 @@ INT_PTR HandleAboutCommand(HWND dialog, WORD command) {
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
         case WM_INITDIALOG:
-            return StartBand(dialog);
+            return OpenAboutBox(dialog);
         case WM_TIMER:
             return RedrawBand(dialog);
         case WM_PAINT:

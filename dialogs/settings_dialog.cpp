@@ -4,6 +4,7 @@
 // and (if one is selected) kind.
 #include "dialogs/settings_dialog.h"
 
+#include "dialogs/dialog_icon.h"
 #include "dialogs/parse_integer.h"
 #include "field/animation_settings.h"
 #include "res/resource.h"
@@ -54,6 +55,12 @@ INT_PTR ShowFields(HWND dialog, LPARAM given) {
     return TRUE;
 }
 
+// The program's icon on the title bar, then the fields.
+INT_PTR OpenSettings(HWND dialog, LPARAM given) {
+    ShowProgramIcon(dialog);
+    return ShowFields(dialog, given);
+}
+
 int32_t ReadField(HWND dialog, int id) {
     char buffer[kFieldBufferSize];
     buffer[0] = '\0';
@@ -98,7 +105,7 @@ INT_PTR HandleSettingsCommand(HWND dialog, WORD command) {
 INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            return ShowFields(dialog, lParam);
+            return OpenSettings(dialog, lParam);
         case WM_COMMAND:
             return HandleSettingsCommand(dialog, LOWORD(wParam));
         default:

@@ -235,15 +235,23 @@ wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }
 # (fonts-horai-umefont) has the proportional gothic's widths: "密度(1～1000)" takes 74 of
 # its 75 pixels at 9 points, where IPA P Gothic needs 83 and wraps "1000)" out of sight. The
 # monospaced faces keep IPA Gothic, whose widths are the same as any full/half-width gothic.
-# Wine draws "System" (the About box) through "MS UI Gothic"; its texts fit. Raise the
-# version when the list changes: a prefix made earlier takes the new list at its next start.
-font_replacements_version=2
+# "System" (the About box, 8 points) is Windows' 16-pixel raster face, but this Wine takes
+# its raster System only at 16 pixels and draws 8 points as an 11-pixel outline face, by
+# default "MS UI Gothic": as Ume UI Gothic the descenders of "Copyright" are cut by the
+# bottom of its label and the OK button's focus rectangle crosses its letters. IPA P Gothic
+# is a pixel taller and wider, so the box's units grow with it: "Copyright (C) 2026 Marovel
+# developers" takes 204 x 12 of 208 x 12 pixels, descenders whole, and "OK" clears its
+# focus rectangle. Raise the version when the list changes: a prefix made earlier takes the
+# new list at its next start.
+font_replacements_version=4
 font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
-    "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic")
+    "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic"
+    "System:IPAPGothic")
 
 # The fonts the program and Wine's own frames need: the replacements above, and Marlett,
 # with which Wine draws caption buttons; Debian ships it in fonts-wine but this Wine finds it
 # only in the prefix's Fonts folder (without it the buttons show as the letters "0 1 r").
+# With the replacements goes the one other setting of the prefix, the HID bus turned off.
 # Checked at every start, so an older prefix gets them too.
 wine_prefix_fonts() {
     local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
@@ -257,6 +265,12 @@ wine_prefix_fonts() {
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%:*}" /t REG_SZ \
             /d "${face#*:}" /f </dev/null >>"$WINEPREFIX/../logs/wineboot.log" 2>&1 || return 1
     done
+    # Wine's HID bus (winebus.sys, in a winedevice.exe of its own) polls for game controllers
+    # all the time: 3.7 to 5.8 % of a core, more than Marovel's window at its defaults, which
+    # reads its keys and mouse through the X server and has no use for it. An empty DLL
+    # override turns the driver off.
+    wine reg add 'HKCU\Software\Wine\DllOverrides' /v winebus.sys /t REG_SZ /d '' /f \
+        </dev/null >>"$WINEPREFIX/../logs/wineboot.log" 2>&1 || return 1
     echo "$font_replacements_version" >"$marker"
 }
 
@@ -287,9 +301,29 @@ wine_prefix_prepare() {
     )
 }
 
+# display_identity DISPLAY: the display's name and screen size, e.g. ":0 1600x1200".
+display_identity() {
+    echo "$1 $(DISPLAY=$1 xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }')"
+}
+
+# wine_session_follow DIR: a Wine session belongs to the display it started on, whose
+# monitors its processes keep for as long as they run: a program started on another display,
+# or on the same one at another size, would be laid out for the old monitors. So the session
+# is ended when DIR/display names another display than the one it was started for (one prefix
+# has one server, and a prefix per display would keep a copy of the settings per display).
+wine_session_follow() {
+    local dir=$1 session
+    session=$(display_identity "$(cat "$dir/display")")
+    [ "$(cat "$dir/session" 2>/dev/null)" = "$session" ] && return 0
+    WINEPREFIX=$dir/prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$dir/prefix wineserver -w 2>/dev/null || true
+    echo "$session" >"$dir/session"
+}
+
 # wine_env_start DIR [SECONDS]: makes or reuses DIR/prefix, picks a display (the caller's when
 # it is usable and MAROVEL_OWN_DISPLAY is unset, else an Xvfb of its own, kept across starts
-# while it runs, its screen MAROVEL_XVFB_SCREEN or 1280x1024x24) and starts a wineserver that later Wine starts attach to; it stays until
+# while it runs, its screen MAROVEL_XVFB_SCREEN or 1280x1024x24), ends a session kept for
+# another display and starts a wineserver that later Wine starts attach to; it stays until
 # wine_env_stop, or SECONDS after the last program ends.
 wine_env_start() {
     local dir
@@ -305,12 +339,14 @@ wine_env_start() {
     else
         start_xvfb "$dir" >"$dir/display" || return 1
     fi
+    wine_session_follow "$dir"
     WINEPREFIX=$dir/prefix setsid wineserver -p${2:-} </dev/null >"$dir/logs/wineserver.log" 2>&1 &
 }
 
 # wine_env_stop DIR: ends the prefix's wineserver and the Xvfb that wine_env_start began.
 wine_env_stop() {
     WINEPREFIX=$1/prefix wineserver -k 2>/dev/null || true
+    rm -f "$1/session"
     if [ -f "$1/xvfb.pid" ]; then
         kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true
         rm -f "$1/xvfb.pid" "$1/display"

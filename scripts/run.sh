@@ -16,8 +16,8 @@ runs on a virtual display instead: it fills the settings dialog from the keyboar
 the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
 through File -> exit and prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (a minute or two)
-and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
+The first start installs missing packages (as root), builds Marovel.exe (under a minute on a
+quiet machine, a few while other builds run) and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
 Wine's processes from the last start are still running (ten minutes; scripts/wine-env.sh
 stop $build/run-env ends them), about 7 s after that.
 
@@ -25,12 +25,15 @@ stop $build/run-env ends them), about 7 s after that.
                    (default: $build/win/app, with the default evening picture)
   --record         record even when a display is usable
   --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
+  --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
 
 Settings, typed into the dialog, which then starts the animation at once (on a desktop,
-without any of these three, the dialog waits for you):
+without any of these three, the dialog waits for you); with --saver, stored as the saver's
+settings before it starts:
   --kind KIND      rect, line, ellipse or none                    (default: rect)
   --density N      how many shapes, 1 to 1000                     (default: 10)
   --speed N        0 to 1000; the timer runs every 1000 - N ms    (default: 900)
+                   with --saver from -2147482647: below 0, slower than a frame a second
 A value outside these ranges is refused.
 
 Recording:
@@ -43,37 +46,55 @@ EOF
 dir=
 record=
 saver=
+saver_settings=
 kind=rect
 density=10
 speed=900
 seconds=4
 scale=100
 out=$build/run-output
-# Whether the settings come from the options rather than from the person at the dialog.
-fill=
+# The settings given as options (kind, density, speed), as the person typed them.
+given=()
 while [ $# -gt 0 ]; do
     case $1 in
     --dir | --out) option_value "${1#--}" '' "$@"; shift 2 ;;
-    --kind) option_value kind '' "$@"; fill=1; shift 2 ;;
-    --density) option_value density 1..1000 "$@"; fill=1; shift 2 ;;
-    --speed) option_value speed 0..1000 "$@"; fill=1; shift 2 ;;
+    --kind) option_value kind '' "$@"; given+=(kind); shift 2 ;;
+    --density) option_value density 1..1000 "$@"; given+=(density); shift 2 ;;
+    # Its range depends on --saver, which may come later: checked below.
+    --speed) option_value speed '' "$@"; given+=(speed); shift 2 ;;
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
     --scale) option_value scale 1..100 "$@"; shift 2 ;;
     --record | --headless) record=1; shift ;;
     --saver) saver=1; shift ;;
+    --saver-settings) saver_settings=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
 done
 
-# Every option checked before anything is installed or built.
+# Every option checked before anything is installed or built. The saver takes the slow
+# negative speeds too: its stored speed only has to give an exact timer period.
+speed_range=0..1000
+[ -z "$saver" ] || speed_range=-2147482647..1000
+option_value speed "$speed_range" --speed "$speed"
+# The kind's number is how many presses of Down select its button from "GO!", and the number
+# the saver stores for it.
 case $kind in
-none) kind_presses=0 ;;
-line) kind_presses=1 ;;
-rect) kind_presses=2 ;;
-ellipse) kind_presses=3 ;;
+none) kind_number=0 ;;
+line) kind_number=1 ;;
+rect) kind_number=2 ;;
+ellipse) kind_number=3 ;;
 *) usage_error "--kind takes rect, line, ellipse or none, not '$kind'" ;;
 esac
+if [ -n "$saver_settings" ]; then
+    [ -z "$saver" ] || usage_error "--saver and --saver-settings start the saver in two ways: give one"
+    [ ${#given[@]} -eq 0 ] ||
+        usage_error "--saver-settings takes no --${given[0]}: the values are set in its dialog (or stored with --saver)"
+    [ -z "$record" ] || usage_error "--saver-settings cannot be recorded: its dialog waits for you on the display"
+fi
+# Whether the settings are typed into Marovel.exe's dialog rather than by the person there.
+fill=
+[ -n "$saver" ] || [ ${#given[@]} -eq 0 ] || fill=1
 if [ -n "$dir" ]; then
     [ -d "$dir" ] || usage_error "--dir takes an existing folder; there is no folder '$dir'"
     dir=$(cd "$dir" && pwd)
@@ -120,7 +141,7 @@ if ! built; then
     if [ -f "$exe" ]; then
         say "building Marovel.exe…"
     else
-        say "building Marovel.exe… (first time only: about two minutes; the output goes to $build_log)"
+        say "building Marovel.exe… (first time only: under a minute on a quiet machine, a few while other builds run; the output goes to $build_log)"
     fi
     mkdir -p "$build"
     {
@@ -153,6 +174,8 @@ ja_locale_present ||
     say "note: the ja_JP.UTF-8 locale is missing, so Japanese texts show as '?'; scripts/install-deps.sh (as root) adds it"
 
 if [ -z "$record" ] && ! display_usable; then
+    [ -z "$saver_settings" ] ||
+        fail "--saver-settings needs a display, and none is usable: its dialog waits for you (store settings with --saver --kind, --density or --speed instead)"
     say "no usable display: running on a virtual display and recording the window"
     record=1
 fi
@@ -199,6 +222,9 @@ capture() {
         >"$env_dir/logs/ffmpeg.log" 2>&1 || fail "ffmpeg could not record display $DISPLAY (see $env_dir/logs/ffmpeg.log)"
 }
 
+# frame_rate PERIOD: the frames a second of a frame every PERIOD ms, as a person reads it.
+frame_rate() { awk -v p="$1" 'BEGIN { printf "%g", 1000 / p }'; }
+
 # encode NAME: $out/NAME.gif, NAME.mp4 and NAME.png (the last frame) from the capture.
 encode() {
     local name=$1
@@ -224,8 +250,101 @@ encode() {
     say "one frame: $out/$name.png"
 }
 
-# shellcheck source=scripts/run-saver.sh
-[ -z "$saver" ] || . "$root/scripts/run-saver.sh"
+# --- The screen saver: Marovel.scr /c, or /s on the display or recorded -----------------------
+
+saver_key='HKCU\Software\Marovel\Screen Saver'
+
+# store_saver_value NAME NUMBER: one of the saver's REG_DWORD values in the run prefix. `wine
+# reg add` takes a negative number only as its 32-bit pattern.
+store_saver_value() {
+    wine reg add "$saver_key" /v "$1" /t REG_DWORD /d "$(printf '0x%X' $(($2 & 0xFFFFFFFF)))" /f \
+        </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 ||
+        fail "Wine could not store the saver's $1 (logs in $env_dir/logs)"
+}
+
+# The saver's settings as it will read them, "kind density speed", one query of its key: a
+# value missing or of another type, or a kind other than 0 to 3, gives its default, as in the
+# saver; any stored density and speed are used as they are.
+stored_saver_settings() {
+    local name type number value kind=2 density=10 speed=900 kinds=(none line rect ellipse)
+    while read -r name type number; do
+        [ "$type" = REG_DWORD ] && [[ $number =~ ^0x[0-9a-fA-F]{1,8}$ ]] || continue
+        value=$((number >= 0x80000000 ? number - 0x100000000 : number))
+        case $name in
+        Kind) ((value < 0 || value > 3)) || kind=$value ;;
+        Density) density=$value ;;
+        Speed) speed=$value ;;
+        esac
+    done < <(wine reg query "$saver_key" </dev/null 2>/dev/null | tr -d '\r')
+    echo "${kinds[kind]} $density $speed"
+}
+
+# Runs Marovel.scr with COMMAND (/s or /c) from a folder that holds it and the chosen b.bmp
+# (the saver reads the picture from its own folder, not from the working directory). On a
+# display it waits for the saver to end; on the virtual display the screen is recorded for
+# --seconds at the stored speed's frame rate, and a move of the pointer ends it. Exits with
+# the saver's exit code.
+run_saver() {
+    local command=$1 saver_dir=$build/run-saver saver_log=$env_dir/logs/marovel-saver.log
+    mkdir -p "$saver_dir"
+    cp "$build/win/app/Marovel.scr" "$saver_dir/"
+    if [ -f "$dir/b.bmp" ]; then
+        cp "$dir/b.bmp" "$saver_dir/b.bmp"
+    else
+        rm -f "$saver_dir/b.bmp"
+    fi
+    wine_window_manager "$env_dir" Marovel.scr "$([ -n "$record" ] && echo no || echo yes)" ||
+        fail "Wine could not write its settings (logs in $env_dir/logs)"
+    local rc=0
+    if [ "$command" = /c ]; then
+        say "opening the saver's settings (Marovel.scr /c, display $DISPLAY): GO! or Enter stores them, Esc keeps what was stored"
+        (cd "$saver_dir" && wine "$saver_dir/Marovel.scr" /c) </dev/null >"$saver_log" 2>&1 || rc=$?
+        say "Marovel.scr exited with code $rc"
+        exit "$rc"
+    fi
+    local name
+    for name in "${given[@]}"; do
+        case $name in
+        kind) store_saver_value Kind "$kind_number" ;;
+        density) store_saver_value Density "$density" ;;
+        speed) store_saver_value Speed "$speed" ;;
+        esac
+    done
+    local settings
+    read -ra settings <<<"$(stored_saver_settings)"
+    [ ${#settings[@]} -eq 3 ] || settings=(rect 10 900)
+    say "the saver's settings, stored in $env_dir/prefix: kind ${settings[0]}, density ${settings[1]}, speed ${settings[2]} (--saver-settings opens them)"
+
+    if [ -z "$record" ]; then
+        say "starting Marovel.scr /s from $saver_dir (display $DISPLAY); a key, a click or a move ends it"
+        (cd "$saver_dir" && wine "$saver_dir/Marovel.scr" /s) </dev/null >"$saver_log" 2>&1 || rc=$?
+        say "Marovel.scr exited with code $rc"
+        exit "$rc"
+    fi
+
+    saver_shown() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
+    (cd "$saver_dir" && exec wine "$saver_dir/Marovel.scr" /s) </dev/null >"$saver_log" 2>&1 &
+    marovel_pid=$!
+    on_exit stop_marovel
+    wait_for 60 saver_shown || fail "the saver's window did not appear (Wine's output: $saver_log)"
+    # The saver draws a frame every 1000 - speed ms, as the window does (at most 50 a second
+    # are recorded).
+    local period=$((1000 - settings[2] < 20 ? 20 : 1000 - settings[2]))
+    say "Marovel.scr /s runs; recording the screen for ${seconds}s at $(frame_rate "$period") frames a second"
+    sleep 1
+    capture '' "$period"
+    # A move of the pointer ends the saver, as a person's would.
+    xdotool mousemove 10 10 mousemove 400 300
+    wait_for 30 marovel_ended || fail "Marovel.scr did not end after the pointer moved"
+    wait "$marovel_pid" || rc=$?
+    marovel_pid=
+    encode marovel-saver
+    say "Marovel.scr exited with code $rc"
+    exit "$rc"
+}
+
+[ -z "$saver_settings" ] || run_saver /c
+[ -z "$saver" ] || run_saver /s
 
 log=$env_dir/logs/marovel.log
 one_window() { count_is 1; }
@@ -239,7 +358,7 @@ fill_dialog() {
     wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $log)"
     local window
     for window in $(visible_windows); do
-        if fill_settings "$window" "$kind_presses" "$density" "$speed"; then
+        if fill_settings "$window" "$kind_number" "$density" "$speed"; then
             dialog=$window
             return 0
         fi
@@ -277,7 +396,7 @@ period=$((1000 - speed < 20 ? 20 : 1000 - speed))
 drawn() { [ "$(import -window "$main" -crop 64x64+480+352 -format '%[max]' info: 2>/dev/null || echo 0)" != 0 ]; }
 wait_for $((period / 1000 + 2)) drawn || true
 
-say "Marovel runs: kind $kind, density $density, speed $speed; recording ${seconds}s at $((1000 / period)) frames a second"
+say "Marovel runs: kind $kind, density $density, speed $speed; recording ${seconds}s at $(frame_rate "$period") frames a second"
 capture "$main" "$period"
 leave_through_file_exit "$main"
 encode marovel

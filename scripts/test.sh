@@ -20,22 +20,16 @@ fi
 passed=0
 failed=0
 status=0
+# run_ctest DIR ARGS...: CTest in DIR, its output shown as it comes; its closing line ("N% tests
+# passed, F tests failed out of T") adds to passed and failed.
 run_ctest() {
-    local log
+    local log total fails
     log=$(mktemp)
-    ctest --test-dir "$1" --output-on-failure --no-tests=error "${@:2}" 2>&1 | tee "$log"
-    local rc=${PIPESTATUS[0]}
-    local summary
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
-    if [ -n "$summary" ]; then
-        local f t
-        f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
-        t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
-        passed=$((passed + t - f))
-        failed=$((failed + f))
-    fi
+    ctest --test-dir "$1" --output-on-failure --no-tests=error "${@:2}" 2>&1 | tee "$log" || status=1
+    read -r fails total < <(sed -nE 's/.* ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$log" | tail -1)
+    passed=$((passed + ${total:-0} - ${fails:-0}))
+    failed=$((failed + ${fails:-0}))
     rm -f "$log"
-    [ "$rc" -eq 0 ] || status=1
 }
 
 run_ctest "$build/native" -j2 "$@"

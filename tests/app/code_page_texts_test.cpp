@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "draw/gdi_guard.h"
+#include "draw/sizes.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
@@ -156,6 +157,23 @@ void ExpectTextsFit(HWND dialog, const char* name) {
     }
 }
 
+// The About box's band is fixed in pixels and the texts are laid out in the font's units: with
+// the prefix's fonts, every text control the band reaches must still be drawn over it.
+void ExpectBandLeavesTextsUncovered(HWND dialog) {
+    const RECT band = {0, 0, kAboutBandWidth, kAboutBandHeight};
+    const bool clipsChildren = GetWindowLongW(dialog, GWL_STYLE) & WS_CLIPCHILDREN;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place = {};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        RECT under = {};
+        if (IntersectRect(&under, &place, &band)) {
+            EXPECT_TRUE(clipsChildren) << "the band covers \"" << Spelled(TextOf(child))
+                                       << "\" from y " << place.top << " to " << under.bottom;
+        }
+    }
+}
+
 class CodePageTextsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { PrepareMainClass(); }
@@ -204,10 +222,13 @@ TEST_F(CodePageTextsTest, TheAboutBoxShowsEveryTextOfItsTemplate) {
     EXPECT_FALSE(driver_.armed()) << "the About box did not open";
 }
 
+// With the prefix's fonts: each text within its control, and the About box's texts not under
+// its band.
 TEST_F(CodePageTextsTest, EveryTextOfBothDialogsFitsItsControl) {
     Create([](HWND dialog) { ExpectTextsFit(dialog, "settings"); });
     driver_.Once([](HWND dialog) {
         ExpectTextsFit(dialog, "About");
+        ExpectBandLeavesTextsUncovered(dialog);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     SendMessageA(main_, WM_COMMAND, IDM_ABOUT, 0);

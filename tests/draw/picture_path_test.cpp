@@ -83,7 +83,7 @@ TEST_F(PicturePathTest, APictureInAFolderOfAnyScriptIsDrawnUnderThisCodePage) {
     const UINT codePage = GetACP();
     std::printf("ANSI code page %u\n", codePage);
     char expected[16] = {};
-    if (GetEnvironmentVariableA("MAROVEL_EXPECT_ACP", expected, sizeof(expected))) {
+    if (GetEnvironmentVariableA("MAROVEL_EXPECTED_CODE_PAGE", expected, sizeof(expected))) {
         ASSERT_EQ(codePage, static_cast<UINT>(std::stoul(expected)))
             << "the test runs under another code page than CTest asked for";
     }

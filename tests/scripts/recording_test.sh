@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# One headless recording by scripts/run.sh, as a person would ask for it: the GIF and the MP4
-# have the window's size, about as many frames as the seconds asked for times the program's
-# frame rate (speed 900: ten a second), and the first frame is already drawn, not black.
+# Headless recordings by scripts/run.sh, as a person would ask for them:
+#   - the window's: the GIF and the MP4 have the window's size, about as many frames as the
+#     seconds asked for times the program's frame rate (speed 900: ten a second), and the
+#     first frame is already drawn, not black;
+#   - the saver's, right after the saver ran on another display of another size with
+#     settings given to run.sh: the recording is laid out for its own screen (the scene
+#     letterboxed, not the earlier display's layout cut), at the stored speed's frame rate.
 # Usage: recording_test.sh BUILD_DIR
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export MAROVEL_BUILD_DIR=$1
+run_env=$1/run-env
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+other_xvfb=
+cleanup() {
+    [ -z "$other_xvfb" ] || kill "$other_xvfb" 2>/dev/null
+    # Nothing of Wine left running, and the saver's settings this test stored taken away.
+    WINEPREFIX=$run_env/prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$run_env/prefix WINEDEBUG=-all wine reg delete 'HKCU\Software\Marovel\Screen Saver' \
+        /f </dev/null >/dev/null 2>&1
+    WINEPREFIX=$run_env/prefix wineserver -k 2>/dev/null
+    rm -rf "$out"
+}
+trap cleanup EXIT
 seconds=3
 rate=10
 
@@ -50,4 +65,56 @@ mean=$(convert "$out/first.png" -crop 1000x680+10+70 +repage -format '%[fx:int(m
 check "the first frame is drawn, not black (mean brightness ${mean:-?}/1000)" '[ "${mean:-0}" -ge 50 ]'
 
 [ "$failures" -eq 0 ] && echo "passed: $frames frames of ${size:-?}, GIF $gif_ms ms, first frame mean $mean/1000"
+
+# The saver on another display, 1600 x 1200, as on a desktop: run.sh keeps its Wine session
+# there, and stores the settings it is given.
+for n in $(seq 150 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+other_xvfb=$!
+other=":$n"
+for _ in $(seq 1 50); do DISPLAY=$other xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$other MAROVEL_OWN_DISPLAY='' "$root/scripts/run.sh" --saver --kind ellipse --density 40 \
+    --speed 500 </dev/null &
+desktop_run=$!
+saver_shown() { DISPLAY=$other xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
+for _ in $(seq 1 600); do saver_shown && break; sleep 0.1; done
+check "the saver showed on the other display" saver_shown
+# The saver ignores the pointer for its first second; then a move ends it.
+for _ in $(seq 1 60); do
+    kill -0 "$desktop_run" 2>/dev/null || break
+    sleep 0.5
+    DISPLAY=$other xdotool mousemove 10 10 mousemove 300 200 2>/dev/null
+done
+wait "$desktop_run"
+rc=$?
+check "the saver on the other display ended with exit code 0 (got $rc)" '[ $rc -eq 0 ]'
+
+saver_seconds=4
+"$root/scripts/run.sh" --saver --record --seconds $saver_seconds --out "$out"
+rc=$?
+check "the saver's recording ends with exit code 0 (got $rc)" '[ $rc -eq 0 ]'
+shot=$out/marovel-saver.png
+size=$(identify -format '%wx%h' "$shot" 2>/dev/null)
+check "the saver's last frame is the virtual screen's 1280x1024 (got ${size:-nothing})" \
+    '[ "$size" = 1280x1024 ]'
+# 1024 x 768 scaled by 1.25 to 1280 x 960: 32 black rows above and below, the scene from
+# side to side between them (an earlier display's layout, cut, has no bars).
+brightness() { convert "$shot" -crop "$2" +repage -format "%[fx:int($1*1000)]" info: 2>/dev/null; }
+for band in 1280x32+0+0 1280x32+0+992; do
+    check "the band $band is black, letterboxing (brightest $(brightness maxima $band)/1000)" \
+        '[ "$(brightness maxima $band)" = 0 ]'
+done
+for band in 1280x4+0+32 1280x4+0+988 4x900+0+60 4x900+1276+60; do
+    check "the scene fills the edge $band (mean $(brightness mean $band)/1000)" \
+        '[ "$(brightness mean $band)" -ge 20 ]'
+done
+# The settings run.sh stored: speed 500, a frame every 500 ms.
+frames=$(probe nb_read_packets "$out/marovel-saver.mp4")
+want=$((saver_seconds * 2))
+check "about $want frames in the saver's MP4, two a second (got $frames)" \
+    '[ -n "$frames" ] && [ "$frames" -ge $((want * 3 / 4)) ] && [ "$frames" -le $((want * 5 / 4)) ]'
+
+[ "$failures" -eq 0 ] && echo "passed: the saver's recording after another display: $size, $frames frames"
 [ "$failures" -eq 0 ]

@@ -30,6 +30,16 @@ run.sh|--help|0|                   (default: $build/win/app, with the default ev
 run.sh|--help|0|  --density N      how many shapes, 1 to 1000                     (default: 10)
 run.sh|--help|0|  --speed N        0 to 1000; the timer runs every 1000 - N ms    (default: 900)
 run.sh|--help|0|A value outside these ranges is refused.
+run.sh|--saver --speed 1001|2|run: --speed takes a whole number from -2147482647 to 1000, not '1001'
+run.sh|--speed -2147482648 --saver|2|run: --speed takes a whole number from -2147482647 to 1000, not '-2147482648'
+run.sh|--saver --density 0|2|run: --density takes a whole number from 1 to 1000, not '0'
+run.sh|--saver --kind circle|2|run: --kind takes rect, line, ellipse or none, not 'circle'
+run.sh|--saver --speed|2|run: --speed needs a value
+run.sh|--saver-settings --speed 5|2|run: --saver-settings takes no --speed: the values are set in its dialog (or stored with --saver)
+run.sh|--saver-settings --record|2|run: --saver-settings cannot be recorded: its dialog waits for you on the display
+run.sh|--saver --saver-settings|2|run: --saver and --saver-settings start the saver in two ways: give one
+run.sh|--help|0|  --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
+run.sh|--help|0|                   with --saver from -2147482647: below 0, slower than a frame a second
 soak.sh|--seconds|2|soak: --seconds needs a value
 soak.sh|--seconds 10|2|soak: --seconds takes a whole number of 20 or more, not '10'
 soak.sh|--env|2|soak: --env needs a value
