@@ -96,8 +96,9 @@ class DrawSurface {
     int32_t shownX;
     int32_t shownY;
 
-  private:
-    // Deletes the memory DC and the back buffer, if there are any.
+    // Deletes the memory DC and the back buffer, if there are any: the surface then shows
+    // nothing until the next Create. The program's surfaces live as long as the process; the
+    // surfaces of the tests let go of their buffers with it.
     void Release();
 };
 

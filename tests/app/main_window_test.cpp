@@ -30,10 +30,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         // Start from a surface with no buffer, and field and settings in some other state, to
         // see creation set them.
-        if (g_mainSurface.memoryDc) {
-            DeleteDC(g_mainSurface.memoryDc);
-            DeleteObject(g_mainSurface.backBitmap);
-        }
+        g_mainSurface.Release();
         g_mainSurface = DrawSurface();
         g_shapeField.phase = WindPhase::DriftLeft;
         g_shapeField.tickCounter = 33;
