@@ -99,6 +99,29 @@ class LargeScreenEndToEnd : public testing::Test {
     Pixels background_;
 };
 
+// The manifest the system reads before the saver runs: per-monitor DPI aware (PerMonitorV2,
+// with true/pm for systems before it), so a scaled display does not enlarge the saver; the
+// window program declares nothing and is enlarged by the system as it should be.
+TEST(LargeScreenFiles, OnlyTheSaverDeclaresPerMonitorDpiAwareness) {
+    const auto manifest = [](const std::string& path) {
+        std::string text;
+        const HMODULE file = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!file) {
+            return std::string("(cannot open ") + path + ")";
+        }
+        if (const HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), RT_MANIFEST)) {
+            const char* data = static_cast<const char*>(LockResource(LoadResource(file, found)));
+            text.assign(data, SizeofResource(file, found));
+        }
+        FreeLibrary(file);
+        return text;
+    };
+    const std::string saver = manifest(BuiltFilePath("MAROVEL_SCR"));
+    EXPECT_NE(saver.find(">PerMonitorV2</dpiAwareness>"), std::string::npos) << saver;
+    EXPECT_NE(saver.find(">true/pm</dpiAware>"), std::string::npos) << saver;
+    EXPECT_EQ(manifest(MarovelExePath()), "");
+}
+
 // Rectangles over a one-colour picture: every pixel of the screen is a shape's colour, the
 // picture's or black. A stretched frame blended thousands of pixels along the edges.
 TEST_F(LargeScreenEndToEnd, SaverShowsTheSceneAtTheScreensSizeWithCrispEdges) {
