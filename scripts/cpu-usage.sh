@@ -268,7 +268,7 @@ restart_env() {
 # measure density speed kind [peer|maximise|''] [saver]: one interval. Leaves the program's
 # resident memory at its end in last_resident (KiB).
 measure() {
-    local density=$1 speed=$2 kind=$3 with_peer= maximise= as_saver=${5:-} before after t0 t1
+    local density=$1 speed=$2 kind=$3 with_peer='' maximise='' as_saver=${5:-} before after t0 t1
     local elapsed load0 program=Marovel.exe peer_settings="its defaults, 1024 x 768 window"
     case ${4:-} in
     peer) with_peer=yes ;;
