@@ -5,11 +5,13 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/gdi_guard.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "res/resource.h"
+#include "saver/screen_layout.h"
 
 char g_title[kShellTextSize];
 char g_className[kShellTextSize];
@@ -18,6 +20,9 @@ HINSTANCE g_hInst;
 namespace {
 
 constexpr UINT_PTR kAnimationTimer = 1;
+
+// The client area's size, as the last WM_SIZE gave it.
+SIZE clientSize;
 
 // The dialogs are made through the W call so that their Japanese texts go from the template to
 // the screen as UTF-16, whatever the process's ANSI code page; through the A call they would
@@ -47,8 +52,56 @@ LRESULT NextFrame(HWND window) {
     return 0;
 }
 
+// A client area within the buffer shows the buffer from its top-left corner, as it always
+// did; one beyond it gets black around the buffer, never the class's window colour.
 LRESULT PaintFrame(HWND window) {
-    g_mainSurface.Paint(window);
+    const DrawSurface& s = g_mainSurface;
+    if (s.shownX == 0 && s.shownY == 0 && clientSize.cx <= s.pixelWidth &&
+        clientSize.cy <= s.pixelHeight) {
+        g_mainSurface.Paint(window);
+        return 0;
+    }
+    PAINTSTRUCT paint{};
+    const PaintDc cycle(window, paint);
+    s.CopyTo(cycle.get(), paint.rcPaint, s.shownX, s.shownY);
+    ExcludeClipRect(cycle.get(), s.shownX, s.shownY, s.shownX + s.pixelWidth,
+                    s.shownY + s.pixelHeight);
+    FillRect(cycle.get(), &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 0;
+}
+
+// A client area larger than the background block on both sides (maximised, or sized so) shows
+// the scene scaled to fit, proportions kept, centred, composed at its own size on screen. Any
+// smaller one keeps the 1200 x 800 buffer drawn as it always was. A change of buffer redraws
+// the field as it stands at once, so a restored window shows the default frame again.
+LRESULT LayOutScene(HWND window, WPARAM kind, LPARAM size) {
+    if (kind == SIZE_MINIMIZED) {
+        return 0;
+    }
+    clientSize = {LOWORD(size), HIWORD(size)};
+    const bool beyond = clientSize.cx > kBackgroundWidth && clientSize.cy > kBackgroundHeight;
+    DrawSurface& s = g_mainSurface;
+    if (!beyond) {
+        if (!s.Scaled()) {
+            return 0;
+        }
+        s.shownX = 0;
+        s.shownY = 0;
+        s.Create(window, kMainBufferWidth, kMainBufferHeight);
+    } else {
+        const Rect scene = SceneOnMonitor({0, 0, clientSize.cx, clientSize.cy},
+                                          {kBackgroundWidth, kBackgroundHeight}, 0, 0);
+        s.shownX = scene.left;
+        s.shownY = scene.top;
+        const int32_t w = scene.right - scene.left;
+        const int32_t h = scene.bottom - scene.top;
+        if (s.Scaled() && w == s.pixelWidth && h == s.pixelHeight) {
+            return 0;
+        }
+        s.CreateScaled(window, kBackgroundWidth, kBackgroundHeight, w, h);
+    }
+    RedrawFrame();
+    s.Invalidate(window);
     return 0;
 }
 
@@ -100,7 +153,9 @@ ATOM RegisterMainClass(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // Black, not the window colour: a client area beyond the scene shows black around it,
+    // also before a paint reaches it.
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN);
     wc.lpszClassName = g_className;
     wc.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_SMALL));
@@ -130,6 +185,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return NextFrame(window);
         case WM_PAINT:
             return PaintFrame(window);
+        case WM_SIZE:
+            return LayOutScene(window, wParam, lParam);
         case WM_COMMAND:
             return HandleMainCommand(window, message, wParam, lParam);
         case WM_DESTROY:

@@ -2,10 +2,11 @@
 // would but through window messages, so the CPU measurement can start the real program at
 // chosen settings without knowing where the dialog's controls lie on the screen.
 //
-//   settings_driver.exe DENSITY SPEED line|rectangle|ellipse [TIMEOUT_SECONDS]
+//   settings_driver.exe DENSITY SPEED line|rectangle|ellipse [TIMEOUT_SECONDS [maximise]]
 //
 // Waits for the dialog, sets the two edits and the kind, posts "GO!", then waits until the
-// dialog is gone and the main window is visible. Exit code 0 on success, 1 on time-out.
+// dialog is gone and the main window is visible; with "maximise", maximises it as its caption
+// box would. Exit code 0 on success, 1 on time-out.
 #include <windows.h>
 
 #include <cstdio>
@@ -51,12 +52,14 @@ int KindControl(const char* kind) {
 
 int main(int argc, char** argv) {
     const int kindControl = argc >= 4 ? KindControl(argv[3]) : 0;
-    if (argc < 4 || argc > 5 || kindControl == 0) {
+    const bool maximise = argc == 6 && std::strcmp(argv[5], "maximise") == 0;
+    if (argc < 4 || argc > 6 || kindControl == 0 || (argc == 6 && !maximise)) {
         std::fprintf(stderr,
-                     "usage: settings_driver.exe DENSITY SPEED line|rectangle|ellipse [TIMEOUT]\n");
+                     "usage: settings_driver.exe DENSITY SPEED line|rectangle|ellipse "
+                     "[TIMEOUT [maximise]]\n");
         return 2;
     }
-    const ULONGLONG timeoutMs = static_cast<ULONGLONG>(argc == 5 ? std::atoi(argv[4]) : 60) * 1000u;
+    const ULONGLONG timeoutMs = static_cast<ULONGLONG>(argc >= 5 ? std::atoi(argv[4]) : 60) * 1000u;
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
 
     WindowQuery settings;
@@ -79,6 +82,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "settings_driver: the main window did not appear\n");
         return 1;
     }
-    std::printf("settings_driver: density %s, speed %s, %s\n", argv[1], argv[2], argv[3]);
+    if (maximise) {
+        // The system command the maximise box sends.
+        PostMessageA(main, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        WaitFor([&] { return IsZoomed(main) != FALSE; }, 10000, 50);
+        if (!IsZoomed(main)) {
+            std::fprintf(stderr, "settings_driver: the main window was not maximised\n");
+            return 1;
+        }
+    }
+    std::printf("settings_driver: density %s, speed %s, %s%s\n", argv[1], argv[2], argv[3],
+                maximise ? ", maximised" : "");
     return 0;
 }

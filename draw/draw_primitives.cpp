@@ -96,21 +96,39 @@ void DrawSurface::DrawGrid(Rect rect, int32_t rows, int32_t columns) {
     });
 }
 
+namespace {
+
+// Where a block of drawing coordinates lands in the buffer's pixels under the mapping in
+// force (draw_surface.h, SceneMapping).
+RECT BlockInPixels(HDC dc, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight) {
+    POINT corners[2] = {{x, y}, {x + blockWidth, y + blockHeight}};
+    LPtoDP(dc, corners, 2);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+}  // namespace
+
 // The pictures come from the process's picture cache, which loads a file again only when it
 // has changed on disk, so a steady background costs two blits rather than two reads and
 // scalings. The cached DCs keep their bitmaps selected; nothing is selected here. Two
-// different files are blended, image OR-ed in and mask AND-ed over it.
+// different files are blended, image OR-ed in and mask AND-ed over it. On a scaled surface
+// the picture is asked for at the block's size in the buffer's pixels, so it is scaled once
+// per change and then copied one pixel to one.
 void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const char* maskFile,
                                    const char* imageFile, int32_t blockWidth, int32_t blockHeight) {
     if (!memoryDc || !maskFile || !imageFile) {
         return;
     }
+    const RECT pixels = Scaled() ? BlockInPixels(memoryDc, x, y, blockWidth, blockHeight)
+                                 : RECT{x, y, x + blockWidth, y + blockHeight};
+    const int32_t pictureWidth = pixels.right - pixels.left;
+    const int32_t pictureHeight = pixels.bottom - pixels.top;
     // One file in both roles is looked up once: one check of the file per frame, and both
     // blits read the same picture.
-    const HDC mask = g_pictureCache.Find(maskFile, blockWidth, blockHeight);
+    const HDC mask = g_pictureCache.Find(maskFile, pictureWidth, pictureHeight);
     const HDC image = std::strcmp(maskFile, imageFile) == 0
                           ? mask
-                          : g_pictureCache.Find(imageFile, blockWidth, blockHeight);
+                          : g_pictureCache.Find(imageFile, pictureWidth, pictureHeight);
     maskBitmap = mask ? static_cast<HBITMAP>(GetCurrentObject(mask, OBJ_BITMAP)) : nullptr;
     imageBitmap = image ? static_cast<HBITMAP>(GetCurrentObject(image, OBJ_BITMAP)) : nullptr;
     // A picture that cannot be loaded (missing, unreadable, not a bitmap) leaves the block
@@ -120,7 +138,19 @@ void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const 
     }
     // One picture in both roles: (previous OR p) AND p is p whatever was there, so one copy
     // gives the same pixels at a third of the cost of the two raster passes.
-    if (mask == image) {
+    const bool onePicture = mask == image;
+    if (pictureWidth != blockWidth || pictureHeight != blockHeight) {
+        // Under the mapping the block's corners land on the picture's: source and destination
+        // have one size in pixels, so this stretch is a copy.
+        if (!onePicture) {
+            StretchBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, pictureWidth,
+                       pictureHeight, SRCPAINT);
+        }
+        StretchBlt(memoryDc, x, y, blockWidth, blockHeight, mask, 0, 0, pictureWidth, pictureHeight,
+                   onePicture ? SRCCOPY : SRCAND);
+        return;
+    }
+    if (onePicture) {
         BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCCOPY);
         return;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "draw/area_union.h"
 #include "draw/gdi_guard.h"
 #include "draw/sizes.h"
 
@@ -20,13 +21,22 @@ DrawSurface::DrawSurface()
       imageBitmap(nullptr),
       width(kMainBufferWidth),
       height(kMainBufferHeight),
-      buffersMade(0) {
+      buffersMade(0),
+      pixelWidth(kMainBufferWidth),
+      pixelHeight(kMainBufferHeight),
+      shownX(0),
+      shownY(0) {
     SetTextStyle(15, 255, 0, 0);
     SetPen(1, 255, 0, 0);
     SetBrush(255, 0, 0);
 }
 
 void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
+    CreateScaled(window, newWidth, newHeight, newWidth, newHeight);
+}
+
+void DrawSurface::CreateScaled(HWND window, int32_t newWidth, int32_t newHeight,
+                               int32_t newPixelWidth, int32_t newPixelHeight) {
     // A surface made again (the About box, on every opening) lets go of its old buffer.
     // Deleting the DC first leaves the old bitmap unselected, so it can be deleted too.
     Release();
@@ -34,17 +44,21 @@ void DrawSurface::Create(HWND window, int32_t newWidth, int32_t newHeight) {
 
     width = newWidth;
     height = newHeight;
+    pixelWidth = newPixelWidth;
+    pixelHeight = newPixelHeight;
     // A size without pixels gives no buffer (the platform would make a 1 × 1 stand-in, or
     // under Wine a bitmap of the absolute size), so the surface shows nothing.
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || pixelWidth <= 0 || pixelHeight <= 0) {
         return;
     }
     {
         // The window's DC only lends the buffer its pixel format, that of the display.
         const WindowDc screen(window);
         windowDc = screen.get();
-        backBitmap = CreateCompatibleBitmap(windowDc, width, height);
+        backBitmap = CreateCompatibleBitmap(windowDc, pixelWidth, pixelHeight);
     }
+    // Given back: nothing may draw on it through the surface.
+    windowDc = nullptr;
     memoryDc = CreateCompatibleDC(nullptr);
     // The back buffer stays selected for the life of the surface; the DC's initial bitmap
     // is never needed again.
@@ -73,45 +87,63 @@ void DrawSurface::Release() {
 // a few small areas, and the window's DC is clipped to the region itself, so nothing else of
 // the window is touched.
 void DrawSurface::Paint(HWND window) {
-    const PaintDc cycle(window, paint);
-    windowDc = cycle.get();
-    if (memoryDc) {
-        const LONG left = std::max<LONG>(paint.rcPaint.left, 0);
-        const LONG top = std::max<LONG>(paint.rcPaint.top, 0);
-        const LONG right = std::min<LONG>(paint.rcPaint.right, width);
-        const LONG bottom = std::min<LONG>(paint.rcPaint.bottom, height);
-        if (left < right && top < bottom) {
-            BitBlt(windowDc, left, top, right - left, bottom - top, memoryDc, left, top, SRCCOPY);
-        }
+    {
+        const PaintDc cycle(window, paint);
+        windowDc = cycle.get();
+        CopyTo(windowDc, paint.rcPaint, shownX, shownY);
     }
+    // Given back by EndPaint.
+    windowDc = nullptr;
+}
+
+void DrawSurface::CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const {
+    if (!memoryDc || !dc) {
+        return;
+    }
+    const LONG left = std::max<LONG>(due.left, x);
+    const LONG top = std::max<LONG>(due.top, y);
+    const LONG right = std::min<LONG>(due.right, LONG{x} + pixelWidth);
+    const LONG bottom = std::min<LONG>(due.bottom, LONG{y} + pixelHeight);
+    if (left < right && top < bottom) {
+        BitBlt(dc, left, top, right - left, bottom - top, memoryDc, left - x, top - y, SRCCOPY);
+    }
+}
+
+namespace {
+
+int32_t FloorScaled(int32_t value, int32_t to, int32_t from) {
+    const int64_t product = int64_t{value} * to;
+    const int64_t q = product / from;
+    return static_cast<int32_t>(product % from != 0 && product < 0 ? q - 1 : q);
+}
+
+int32_t CeilScaled(int32_t value, int32_t to, int32_t from) {
+    return -FloorScaled(-value, to, from);
+}
+
+}  // namespace
+
+Rect DrawSurface::BufferPixels(Rect area) const {
+    if (!Scaled() || width <= 0 || height <= 0) {
+        return area;
+    }
+    return {FloorScaled(area.left, pixelWidth, width), FloorScaled(area.top, pixelHeight, height),
+            CeilScaled(area.right, pixelWidth, width),
+            CeilScaled(area.bottom, pixelHeight, height)};
 }
 
 void DrawSurface::Invalidate(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
-namespace {
-
-// The union of `areas` as a region, or null when the platform cannot make it.
-HRGN AreasRegion(const Rect* areas, int count) {
-    GdiObject<HRGN> area(CreateRectRgn(0, 0, 0, 0));
-    HRGN all = area ? CreateRectRgn(0, 0, 0, 0) : nullptr;
-    for (int i = 0; all && i < count; ++i) {
-        SetRectRgn(area.get(), areas[i].left, areas[i].top, areas[i].right, areas[i].bottom);
-        if (CombineRgn(all, all, area.get(), RGN_OR) == ERROR) {
-            DeleteObject(all);
-            all = nullptr;
-        }
-    }
-    return all;
-}
-
-}  // namespace
-
 // One request for the whole union: each InvalidateRect is a round trip to the window server.
 void DrawSurface::InvalidateAreas(HWND window, const Rect* areas, int count) {
-    GdiObject<HRGN> due(AreasRegion(areas, count));
-    if (!due) {
+    AreaUnion due;
+    for (int i = 0; i < count; ++i) {
+        const Rect r = BufferPixels(areas[i]);
+        due.Add({r.left + shownX, r.top + shownY, r.right + shownX, r.bottom + shownY});
+    }
+    if (!due.get()) {
         Invalidate(window);
         return;
     }
@@ -122,9 +154,13 @@ bool DrawSurface::ClipTo(const Rect* areas, int count) {
     if (!memoryDc) {
         return false;
     }
-    GdiObject<HRGN> clip(AreasRegion(areas, count));
-    // The DC keeps a copy of the region; ours is deleted on return.
-    return clip && SelectClipRgn(memoryDc, clip.get()) != ERROR;
+    AreaUnion clip;
+    for (int i = 0; i < count; ++i) {
+        clip.Add(BufferPixels(areas[i]));
+    }
+    // The DC keeps a copy of the region; ours is deleted on return. A clip region is in the
+    // buffer's pixels whatever the mapping.
+    return clip.get() && SelectClipRgn(memoryDc, clip.get()) != ERROR;
 }
 
 void DrawSurface::ClipNone() {
@@ -133,15 +169,32 @@ void DrawSurface::ClipNone() {
     }
 }
 
+// The buffer's pixel size: the whole buffer, mapped or not (under the mapping the part beyond
+// the drawing size falls outside the bitmap). The same call as width and height unscaled.
 void DrawSurface::ClearBlack() {
     if (memoryDc) {
-        PatBlt(memoryDc, 0, 0, width, height, BLACKNESS);
+        PatBlt(memoryDc, 0, 0, pixelWidth, pixelHeight, BLACKNESS);
     }
 }
 
 void DrawSurface::ClearWhite() {
     if (memoryDc) {
-        PatBlt(memoryDc, 0, 0, width, height, WHITENESS);
+        PatBlt(memoryDc, 0, 0, pixelWidth, pixelHeight, WHITENESS);
+    }
+}
+
+SceneMapping::SceneMapping(const DrawSurface& surface)
+    : dc_(surface.Scaled() ? surface.memoryDc : nullptr) {
+    if (dc_) {
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, surface.width, surface.height, nullptr);
+        SetViewportExtEx(dc_, surface.pixelWidth, surface.pixelHeight, nullptr);
+    }
+}
+
+SceneMapping::~SceneMapping() {
+    if (dc_) {
+        SetMapMode(dc_, MM_TEXT);
     }
 }
 

@@ -17,7 +17,18 @@ class DrawSurface {
 
     // Buffer management (draw_surface.cpp).
     void Create(HWND window, int32_t width, int32_t height);
+    // A buffer of `pixelWidth` x `pixelHeight` onto which drawing coordinates of `width` x
+    // `height` are mapped while a SceneMapping lives: the same scene at a screen's own
+    // resolution. Equal sizes give exactly Create's buffer and calls.
+    void CreateScaled(HWND window, int32_t width, int32_t height, int32_t pixelWidth,
+                      int32_t pixelHeight);
+    bool Scaled() const { return pixelWidth != width || pixelHeight != height; }
+    // The buffer pixels that `area` (drawing coordinates) touches, rounded outwards.
+    Rect BufferPixels(Rect area) const;
     void Paint(HWND window);
+    // Copies, one pixel to one, the buffer's pixels under `due` (client coordinates of the
+    // window `dc` draws on) with the buffer's top-left corner at `x`, `y`.
+    void CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const;
     void Invalidate(HWND window);
     // Partial frames: marks only `areas` for repainting; limits drawing in the buffer to the
     // union of `areas` until ClipNone (false, and no limit, when the platform cannot).
@@ -76,10 +87,35 @@ class DrawSurface {
     // How many times Create has run: a frame drawn into an earlier buffer says nothing of
     // what this one holds.
     uint32_t buffersMade;
+    // The buffer's own size in pixels; width and height are the drawing coordinates that span
+    // it, and equal these unless the buffer is scaled (CreateScaled).
+    int32_t pixelWidth;
+    int32_t pixelHeight;
+    // Where the buffer's top-left corner shows in the window's client area: 0, 0 but for a
+    // main window grown beyond its block, which centres a scaled scene.
+    int32_t shownX;
+    int32_t shownY;
+
+    // Deletes the memory DC and the back buffer, if there are any: the surface then shows
+    // nothing until the next Create. The program's surfaces live as long as the process; the
+    // surfaces of the tests let go of their buffers with it.
+    void Release();
+};
+
+// Maps a scaled surface's drawing coordinates onto its buffer's pixels for as long as it lives
+// (MM_ANISOTROPIC: the drawing size as the window extent, the buffer's as the viewport's), so
+// whatever is drawn meanwhile lands on the buffer's own pixels: pens are measured when they
+// are selected, and pictures are copied at the buffer's size. Outside it the buffer is in
+// pixels, for the copies to and from it. Nothing at all for an unscaled surface.
+class SceneMapping {
+  public:
+    explicit SceneMapping(const DrawSurface& surface);
+    ~SceneMapping();
+    SceneMapping(const SceneMapping&) = delete;
+    SceneMapping& operator=(const SceneMapping&) = delete;
 
   private:
-    // Deletes the memory DC and the back buffer, if there are any.
-    void Release();
+    HDC dc_;
 };
 
 // Platform colour from stored components: the low 8 bits of each, red in the lowest byte.

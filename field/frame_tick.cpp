@@ -70,29 +70,50 @@ void DrawShape(ShapeKind kind, int i) {
     }
 }
 
-void DrawBackground(HWND window) {
+// The surface draws pictures from the cache and needs no window for it.
+void DrawBackground() {
     g_mainSurface.ClearBlack();
-    g_mainSurface.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
-                                   kBackgroundHeight);
+    g_mainSurface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile,
+                                   kBackgroundWidth, kBackgroundHeight);
+}
+
+// The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
+// buffer the clip is rounded outwards to whole pixels and every edge lands on the nearest
+// pixel, so a shape is tested against its areas widened by kScaledSlack: drawing one more
+// shape under a clip costs nothing on screen, leaving one out would.
+constexpr int32_t kScaledSlack = 2;
+Rect touchedAreas[kMaxShapes];
+
+const Rect* TouchedAreas(const Rect* areas, int count) {
+    if (!g_mainSurface.Scaled()) {
+        return areas;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Rect& a = areas[i];
+        touchedAreas[i] = {a.left - kScaledSlack, a.top - kScaledSlack, a.right + kScaledSlack,
+                           a.bottom + kScaledSlack};
+    }
+    return touchedAreas;
 }
 
 // Redraws only `areas` of the buffer: the background, then every planned shape that touches
 // one of them, clipped to them. False when the clip cannot be set, or when the background step
 // (the frame's one look at the file) found another picture than the last frame's: the frame
 // must then be drawn whole.
-bool DrawAreas(HWND window, ShapeKind kind, uint64_t picture, const Rect* areas, int count) {
+bool DrawAreas(ShapeKind kind, uint64_t picture, const Rect* areas, int count) {
     if (!g_mainSurface.ClipTo(areas, count)) {
         return false;
     }
-    DrawBackground(window);
+    DrawBackground();
     if (g_pictureCache.LastGeneration() != picture) {
         g_mainSurface.ClipNone();
         return false;
     }
+    const Rect* touched = TouchedAreas(areas, count);
     const ShapeField& f = g_shapeField;
     for (int n = 0; n < framePlan.count; ++n) {
         const int i = framePlan.shapes[n];
-        if (ShapeTouchesAny(kind, f.bounds[i], f.penWidth[i], areas, count)) {
+        if (ShapeTouchesAny(kind, f.bounds[i], f.penWidth[i], touched, count)) {
             DrawShape(kind, i);
         }
     }
@@ -101,9 +122,9 @@ bool DrawAreas(HWND window, ShapeKind kind, uint64_t picture, const Rect* areas,
 }
 
 // The whole frame as planned.
-void DrawPlan(HWND window, ShapeKind kind) {
+void DrawPlan(ShapeKind kind) {
     if (framePlan.background) {
-        DrawBackground(window);
+        DrawBackground();
     }
     for (int n = 0; n < framePlan.count; ++n) {
         DrawShape(kind, framePlan.shapes[n]);
@@ -131,7 +152,7 @@ bool CanPatchLastFrame(ShapeKind kind, int count) {
 // patched and they are a small enough share of the buffer; `*areas` says how many of
 // changedAreas they are (-1 when the last frame cannot be patched, so they are unknown). False
 // when the frame must be drawn whole.
-bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
+bool DrawChanges(ShapeKind kind, int count, int* areas) {
     *areas = -1;
     if (!CanPatchLastFrame(kind, count)) {
         return false;
@@ -140,7 +161,7 @@ bool DrawChanges(HWND window, ShapeKind kind, int count, int* areas) {
     *areas = ChangedAreas(lastFrame.extents, shapeExtents, count, changedAreas, &pixels);
     const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
     return pixels <= bufferPixels / kPartialShareDivisor &&
-           DrawAreas(window, kind, lastFrame.picture, changedAreas, *areas);
+           DrawAreas(kind, lastFrame.picture, changedAreas, *areas);
 }
 
 // The picture this frame's background step drew; none when a covering shape left it out.
@@ -160,12 +181,7 @@ void RememberFrame(ShapeKind kind, int count) {
 
 }  // namespace
 
-void ComposeFrame(HWND window, ShapeKind kind, int count) {
-    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
-    DrawPlan(window, kind);
-}
-
-FrameChanges ComposeNextFrame(HWND window) {
+FrameChanges ComposeNextFrame() {
     // A scatter moves every shape anywhere: that frame is drawn whole.
     const bool scatter = g_shapeField.phase == WindPhase::ScatterPending;
     // The field moves first: what the frame draws depends on where the shapes are now.
@@ -175,26 +191,41 @@ FrameChanges ComposeNextFrame(HWND window) {
     const int count = ShapesInUse(g_settings.density);
     MeasureShapes(kind, count);
     PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
+    const SceneMapping mapping(g_mainSurface);
     int areas = -1;
-    FrameChanges changes{false, false, changedAreas, 0};
-    if (!scatter && DrawChanges(window, kind, count, &areas)) {
+    FrameChanges changes{false, changedAreas, 0};
+    if (!scatter && DrawChanges(kind, count, &areas)) {
         changes.count = areas;
     } else {
-        DrawPlan(window, kind);
+        DrawPlan(kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
         const bool known = !scatter && areas >= 0 && PictureDrawn() == lastFrame.picture;
-        changes = {!known, true, changedAreas, known ? areas : 0};
+        changes = {!known, changedAreas, known ? areas : 0};
     }
     RememberFrame(kind, count);
     return changes;
 }
 
 void FrameTick(HWND window) {
-    const FrameChanges changes = ComposeNextFrame(window);
-    if (changes.redrawn) {
-        g_mainSurface.Invalidate(window);
-    } else {
+    const FrameChanges changes = ComposeNextFrame();
+    if (!changes.whole) {
         g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
+    } else if (g_mainSurface.Scaled()) {
+        // Only the scene: the black around it does not change.
+        const Rect scene{0, 0, g_mainSurface.width, g_mainSurface.height};
+        g_mainSurface.InvalidateAreas(window, &scene, 1);
+    } else {
+        g_mainSurface.Invalidate(window);
     }
+}
+
+void RedrawFrame() {
+    const ShapeKind kind = g_settings.kind;
+    const int count = ShapesInUse(g_settings.density);
+    MeasureShapes(kind, count);
+    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
+    const SceneMapping mapping(g_mainSurface);
+    DrawPlan(kind);
+    RememberFrame(kind, count);
 }

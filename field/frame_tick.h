@@ -11,24 +11,23 @@
 // The background picture, read from the working directory.
 inline constexpr char kBackgroundFile[] = "b.bmp";
 
-// What one composed frame changed in the main surface's buffer: all of it, or only `count`
-// areas (buffer pixels; valid until the next frame); and whether it was drawn whole, which
-// may still have changed only those areas.
+// What one composed frame changed in the main surface's buffer: all of it (`whole`), or only
+// `count` areas in drawing coordinates (valid until the next frame; none when nothing moved).
 struct FrameChanges {
     bool whole;
-    bool redrawn;
     const Rect* areas;
     int count;
 };
 
 // Advances the shape field one tick and composes the frame in the main surface; asks for no
 // repaint, so a window that shows the buffer otherwise (scaled) repaints what changed itself.
-FrameChanges ComposeNextFrame(HWND window);
+FrameChanges ComposeNextFrame();
 
 // Advances the shape field one tick, composes the frame in the main surface and asks for
 // `window` to be repainted where the buffer changed.
 void FrameTick(HWND window);
 
-// Draws the first `count` shapes of the field as they are now, as `kind`, over the cleared
-// buffer and the background, as a whole frame: no partial redraw.
-void ComposeFrame(HWND window, ShapeKind kind, int count);
+// Draws the field as it stands, without a tick, whole into the main surface's buffer: a new
+// buffer (a window laid out anew) shows the frame at once rather than black until the next
+// tick.
+void RedrawFrame();

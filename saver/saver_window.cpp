@@ -2,8 +2,10 @@
 // the scaled copy on paint, and the ways the saver ends; see saver_window.h.
 #include "saver/saver_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "draw/area_union.h"
 #include "draw/draw_surface.h"
 #include "draw/gdi_guard.h"
 #include "draw/sizes.h"
@@ -24,6 +26,7 @@ constexpr SceneSize kScene{kBackgroundWidth, kBackgroundHeight};
 // A smoothing stretch colours a screen pixel from the source pixels around it, so a changed
 // area is repainted this much wider.
 constexpr int32_t kRepaintMargin = 2;
+constexpr Rect kWholeScene{0, 0, kScene.width, kScene.height};
 
 RECT ToRect(const Rect& r) {
     return {r.left, r.top, r.right, r.bottom};
@@ -52,11 +55,51 @@ void LayOutPreview(HWND window) {
         SceneOnMonitor({client.left, client.top, client.right, client.bottom}, kScene, 0, 0);
 }
 
+// The scene's size in the buffer's pixels.
+SIZE ScenePixels() {
+    const Rect r = g_mainSurface.BufferPixels(kWholeScene);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+bool DrawnAtItsSize(const Rect& scene) {
+    const SIZE pixels = ScenePixels();
+    return scene.right - scene.left == pixels.cx && scene.bottom - scene.top == pixels.cy;
+}
+
+// The buffer the frames are composed in: at the largest scene's own size when that is larger
+// than the background, so that monitor (and every other of its size) gets the frame one
+// pixel to one, with no stretch per frame; otherwise the main window's 1200 x 800, copied
+// where a scene has the background's size and stretched into smaller ones. A buffer of
+// another size is made again and the field drawn into it at once. True when it was.
+bool MakeSceneBuffer(HWND window) {
+    int32_t w = 0;
+    int32_t h = 0;
+    for (int s = 0; s < g_saver.sceneCount; ++s) {
+        const Rect& scene = g_saver.scenes[s];
+        if (scene.right - scene.left > w) {
+            w = scene.right - scene.left;
+            h = scene.bottom - scene.top;
+        }
+    }
+    DrawSurface& surface = g_mainSurface;
+    const bool scaled = w > kScene.width;
+    if (surface.memoryDc && scaled == surface.Scaled() &&
+        (!scaled || (w == surface.pixelWidth && h == surface.pixelHeight))) {
+        return false;
+    }
+    if (scaled) {
+        surface.CreateScaled(window, kScene.width, kScene.height, w, h);
+    } else {
+        surface.Create(window, kMainBufferWidth, kMainBufferHeight);
+    }
+    return true;
+}
+
 // One frame on the timer; also the first, composed as the window is made.
 LRESULT NextFrame(HWND window);
 
-// The stored settings, a buffer like the main window's (so frames are planned and drawn
-// exactly as there) and the timer at the stored speed, as Marovel.exe uses what its dialog
+// The stored settings, a buffer for the scenes (frames are planned and drawn exactly as in
+// the main window) and the timer at the stored speed, as Marovel.exe uses what its dialog
 // reads. The first frame (the scatter) is composed at once, so even the slowest speed shows
 // the scene as soon as the window does; the timer brings the next ones.
 LRESULT StartSaver(HWND window) {
@@ -65,7 +108,7 @@ LRESULT StartSaver(HWND window) {
     g_settings.kind = stored.kind;
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);
-    g_mainSurface.Create(window, kMainBufferWidth, kMainBufferHeight);
+    MakeSceneBuffer(window);
     NextFrame(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
     GetCursorPos(&g_saver.startCursor);
@@ -74,28 +117,29 @@ LRESULT StartSaver(HWND window) {
 }
 
 // Repaints, on every scene, what the frame changed in the buffer: one request for the union,
-// as each is a round trip to the window server.
+// as each is a round trip to the window server. A scene drawn at its size gets exactly the
+// buffer pixels that changed; a stretched one their image, widened for the smoothing.
 void RepaintChanges(HWND window, const FrameChanges& changes) {
-    GdiObject<HRGN> due(CreateRectRgn(0, 0, 0, 0));
-    GdiObject<HRGN> area(CreateRectRgn(0, 0, 0, 0));
-    if (!due || !area) {
-        InvalidateRect(window, nullptr, FALSE);
-        return;
-    }
+    AreaUnion due;
+    const Rect* areas = changes.whole ? &kWholeScene : changes.areas;
+    const int count = changes.whole ? 1 : changes.count;
     for (int s = 0; s < g_saver.sceneCount; ++s) {
         const Rect& scene = g_saver.scenes[s];
-        if (changes.whole) {
-            SetRectRgn(area.get(), scene.left, scene.top, scene.right, scene.bottom);
-            CombineRgn(due.get(), due.get(), area.get(), RGN_OR);
-            continue;
-        }
-        for (int i = 0; i < changes.count; ++i) {
-            const Rect r = SceneAreaOnScreen(changes.areas[i], kScene, scene, kRepaintMargin);
-            if (r.left < r.right && r.top < r.bottom) {
-                SetRectRgn(area.get(), r.left, r.top, r.right, r.bottom);
-                CombineRgn(due.get(), due.get(), area.get(), RGN_OR);
+        const bool atItsSize = DrawnAtItsSize(scene);
+        for (int i = 0; i < count; ++i) {
+            if (atItsSize) {
+                const Rect r = g_mainSurface.BufferPixels(areas[i]);
+                due.Add({scene.left + std::max(r.left, 0), scene.top + std::max(r.top, 0),
+                         std::min(scene.left + r.right, scene.right),
+                         std::min(scene.top + r.bottom, scene.bottom)});
+            } else {
+                due.Add(SceneAreaOnScreen(areas[i], kScene, scene, kRepaintMargin));
             }
         }
+    }
+    if (!due.get()) {
+        InvalidateRect(window, nullptr, FALSE);
+        return;
     }
     InvalidateRgn(window, due.get(), FALSE);
 }
@@ -106,12 +150,12 @@ LRESULT NextFrame(HWND window) {
         DestroyWindow(window);
         return 0;
     }
-    RepaintChanges(window, ComposeNextFrame(window));
+    RepaintChanges(window, ComposeNextFrame());
     return 0;
 }
 
-// The scene stretched into each of its rectangles under the update region, black elsewhere.
-// A scene of the background's own size is copied pixel for pixel.
+// The scene copied into each of its rectangles under the update region, black elsewhere: one
+// pixel to one where it was composed at that size, stretched into any other.
 LRESULT PaintScenes(HWND window) {
     PAINTSTRUCT paint{};
     const PaintDc cycle(window, paint);
@@ -121,24 +165,40 @@ LRESULT PaintScenes(HWND window) {
     }
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
+    const SIZE pixels = ScenePixels();
     RECT shown{};
     for (int s = 0; s < g_saver.sceneCount; ++s) {
         const RECT scene = ToRect(g_saver.scenes[s]);
-        const int w = scene.right - scene.left;
-        const int h = scene.bottom - scene.top;
         if (g_mainSurface.memoryDc && IntersectRect(&shown, &scene, &paint.rcPaint)) {
-            if (w == kScene.width && h == kScene.height) {
-                BitBlt(dc, shown.left, shown.top, shown.right - shown.left,
-                       shown.bottom - shown.top, g_mainSurface.memoryDc, shown.left - scene.left,
-                       shown.top - scene.top, SRCCOPY);
+            if (DrawnAtItsSize(g_saver.scenes[s])) {
+                g_mainSurface.CopyTo(dc, shown, scene.left, scene.top);
             } else {
-                StretchBlt(dc, scene.left, scene.top, w, h, g_mainSurface.memoryDc, 0, 0,
-                           kScene.width, kScene.height, SRCCOPY);
+                StretchBlt(dc, scene.left, scene.top, scene.right - scene.left,
+                           scene.bottom - scene.top, g_mainSurface.memoryDc, 0, 0, pixels.cx,
+                           pixels.cy, SRCCOPY);
             }
         }
         ExcludeClipRect(dc, scene.left, scene.top, scene.right, scene.bottom);
     }
     FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 0;
+}
+
+// The displays changed while the saver runs (a monitor added, removed or resized, or its
+// scale): the window covers the virtual screen again, the scenes are laid out on the monitors
+// as they are now, and a buffer of a new size gets the field drawn at once.
+LRESULT LayOutAgain(HWND window) {
+    if (g_saver.preview) {
+        return 0;
+    }
+    const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
+    SetWindowPos(window, nullptr, origin.x, origin.y, GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                 GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOutMonitors(origin);
+    if (MakeSceneBuffer(window)) {
+        RedrawFrame();
+    }
+    InvalidateRect(window, nullptr, FALSE);
     return 0;
 }
 
@@ -240,6 +300,9 @@ HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
                         client.bottom, host, nullptr, instance, nullptr);
     if (window) {
         LayOutPreview(window);
+        if (MakeSceneBuffer(window)) {
+            RedrawFrame();  // the first frame, composed before the layout, into the new buffer
+        }
         InvalidateRect(window, nullptr, FALSE);
     }
     return window;
@@ -255,6 +318,9 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             return PaintScenes(window);
         case WM_ERASEBKGND:
             return TRUE;  // the paint fills the black itself
+        case WM_DISPLAYCHANGE:
+        case WM_DPICHANGED:
+            return LayOutAgain(window);
         case WM_SETCURSOR:
             return HideOrKeepCursor(window, message, wParam, lParam);
         case WM_MOUSEACTIVATE:

@@ -9,23 +9,31 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/cpu-usage.sh [--no-build] [SECONDS]
+usage: scripts/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
-over SECONDS each (default 30), in three intervals:
+over N seconds each (default 30), in these intervals:
   1. Marovel.exe at the settings dialog's defaults (density 10, speed 900, rectangles) and,
      started before it and measured over the very same interval, greynetic at its own
      defaults in a 1024 x 768 window on an Xvfb of its own;
   2. Marovel.exe alone at density 1000, speed 990, rectangles;
   3. the screen saver, Marovel.scr /s, at its defaults (nothing stored: rectangles, density
      10, speed 900) over a whole 1600 x 1200 screen, and over the same interval greynetic
-     with -geometry 1600x1200 on a 1600 x 1200 Xvfb of its own.
+     with -geometry 1600x1200 on a 1600 x 1200 Xvfb of its own;
+  4. on the same 1600 x 1200 screen, Marovel.exe at its defaults at its own size, then
+     maximised;
+  5. the saver at its defaults on a screen of each size in LIST, with its resident memory
+     (VmRSS of Marovel.scr at the end of the interval).
 Totals: for Marovel, Marovel.exe (or .scr) + the prefix's wineserver + any other Wine
 process of the prefix + its Xvfb; for greynetic, greynetic + its Xvfb. The X servers are
-1280x1024x24 in intervals 1 and 2, 1600x1200x24 in interval 3.
+1280x1024x24 in intervals 1 and 2, 1600x1200x24 in intervals 3 and 4, each size of LIST
+with 24 bits in interval 5.
 
-  --no-build   measure what is built (otherwise install what is missing and build first)
-  -h, --help   show this text
+  --no-build      measure what is built (otherwise install what is missing and build first)
+  --seconds N     the length of each interval, 1 or more       (default: 30)
+  --sizes LIST    the screens of interval 5, WIDTHxHEIGHT separated by spaces, or "" for none
+                  (default: "1024x768 1920x1080 2560x1440 3840x2160")
+  -h, --help      show this text
 
 Installs xscreensaver-data-extra (greynetic) with apt-get when it is missing, even with
 --no-build. Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/cpu-env
@@ -36,14 +44,23 @@ EOF
 
 build_first=yes
 seconds=30
+sizes="1024x768 1920x1080 2560x1440 3840x2160"
 while [ $# -gt 0 ]; do
     case $1 in
-    --no-build) build_first= ;;
+    --no-build) build_first=; shift ;;
+    --seconds) option_value seconds 1.. "$@"; shift 2 ;;
+    --sizes)
+        [ $# -ge 2 ] || usage_error "--sizes needs a value"
+        sizes=$2
+        shift 2
+        ;;
     -h | --help) usage; exit 0 ;;
-    '' | *[!0-9]* | 0) usage_error "SECONDS must be a whole number above 0, not '$1'" ;;
-    *) seconds=$1 ;;
+    *) usage_error "unknown option '$1'" ;;
     esac
-    shift
+done
+for size in $sizes; do
+    [[ $size =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] ||
+        usage_error "--sizes takes screens such as 1920x1080, not '$size'"
 done
 exe=$build/win/app/Marovel.exe
 saver=$build/win/app/Marovel.scr
@@ -171,9 +188,9 @@ load() {
 }
 
 # Marovel.exe in a session of its own; its Linux process is then found through its prefix.
-start_measured() {  # density speed kind
+start_measured() {  # density speed kind [maximise]
     (cd "$work" && exec setsid wine "$exe" </dev/null >"$env_dir/logs/marovel.log" 2>&1) &
-    if ! wine "$driver" "$1" "$2" "$3" 60 </dev/null >"$env_dir/logs/driver.log" 2>&1; then
+    if ! wine "$driver" "$1" "$2" "$3" 60 ${4:+"$4"} </dev/null >"$env_dir/logs/driver.log" 2>&1; then
         cat "$env_dir/logs/driver.log" "$env_dir/logs/marovel.log" >&2
         fail "the settings could not be given"
     fi
@@ -233,17 +250,38 @@ row() {
         "$cells" "$last_total"
 }
 
-measure() {  # density speed kind [peer [saver]]
-    local density=$1 speed=$2 kind=$3 with_peer=${4:-} as_saver=${5:-} before after t0 t1
+# Resident memory of one process in KiB (0 once it is gone).
+resident_kib() {
+    awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$1/status" \
+        2>/dev/null || echo 0
+}
+
+# The Wine environment again, on an Xvfb of the given screen (WIDTHxHEIGHTxDEPTH).
+restart_env() {
+    wine_env_stop "$env_dir"
+    MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=$1 wine_env_start "$env_dir" ||
+        fail "the Wine environment did not start again on a $1 screen"
+    wine_env_use "$env_dir"
+    xvfb_pid=$(cat "$env_dir/xvfb.pid")
+}
+
+# measure density speed kind [peer|maximise|''] [saver]: one interval. Leaves the program's
+# resident memory at its end in last_resident (KiB).
+measure() {
+    local density=$1 speed=$2 kind=$3 with_peer='' maximise='' as_saver=${5:-} before after t0 t1
     local elapsed load0 program=Marovel.exe peer_settings="its defaults, 1024 x 768 window"
+    case ${4:-} in
+    peer) with_peer=yes ;;
+    maximise) maximise=maximise program="Marovel.exe maximised" ;;
+    esac
     if [ -n "$as_saver" ]; then
         program="Marovel.scr /s"
         peer_settings="its defaults, -geometry 1600x1200"
-        start_peer 1600x1200x24 1600x1200
+        [ -z "$with_peer" ] || start_peer 1600x1200x24 1600x1200
         start_saver
     else
         [ -z "$with_peer" ] || start_peer
-        start_measured "$density" "$speed" "$kind"
+        start_measured "$density" "$speed" "$kind" $maximise
     fi
     sleep 2  # let the first frames (the picture's first load) pass
     if [ -n "$with_peer" ] && ! kill -0 "$peer_pid" 2>/dev/null; then
@@ -256,6 +294,7 @@ measure() {  # density speed kind [peer [saver]]
     sleep "$seconds"
     after=$(sample)
     t1=$(date +%s.%N)
+    last_resident=$(resident_kib "$measured_pid")
     stop_measured
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     read -r m0 s0 o0 x0 g0 gx0 <<<"$before"
@@ -281,14 +320,41 @@ exe_total=$marovel_total
 exe_peer_total=$peer_total
 measure 1000 990 rectangle
 # The saver's screen: the environment again, on a 1600 x 1200 Xvfb.
-wine_env_stop "$env_dir"
-MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=1600x1200x24 wine_env_start "$env_dir" ||
-    fail "the Wine environment did not start again at 1600 x 1200"
-wine_env_use "$env_dir"
-xvfb_pid=$(cat "$env_dir/xvfb.pid")
+restart_env 1600x1200x24
 measure 10 900 rectangle peer saver
+saver_total=$marovel_total
+saver_peer_total=$peer_total
+saver_resident=$last_resident
+# The window on the same screen, at its own size and maximised.
+measure 10 900 rectangle
+window_total=$last_total
+measure 10 900 rectangle maximise
+maximised_total=$last_total
+# The saver on screens of other sizes.
+declare -A size_total size_resident
+for size in $sizes; do
+    restart_env "${size}x24"
+    echo "(screen $size)"
+    measure 10 900 rectangle '' saver
+    size_total[$size]=$last_total
+    size_resident[$size]=$last_resident
+done
 echo
 echo "At the defaults, over the same interval: Marovel $exe_total %," \
     "greynetic $exe_peer_total % of one core in total."
-echo "The saver at 1600 x 1200: $marovel_total % (greynetic at 1600 x 1200: $peer_total %;" \
-    "twice Marovel.exe's total: $(awk -v t="$exe_total" 'BEGIN { printf "%.2f", 2 * t }') %)."
+echo "The saver at 1600 x 1200: $saver_total % (greynetic at 1600 x 1200: $saver_peer_total %;" \
+    "1.5 times Marovel.exe's total on that screen:" \
+    "$(awk -v t="$window_total" 'BEGIN { printf "%.2f", 1.5 * t }') %)."
+echo "Marovel.exe on a 1600 x 1200 screen: $window_total % at its own size," \
+    "$maximised_total % maximised."
+echo
+echo "The saver at its defaults by screen size (% of one core in total; resident memory):"
+echo
+echo "| screen | pixels | saver total | Marovel.scr resident (MiB) |"
+echo "|---|---:|---:|---:|"
+printf '| 1600x1200 | %d | %s | %.1f |\n' $((1600 * 1200)) "$saver_total" \
+    "$(awk -v k="$saver_resident" 'BEGIN { print k / 1024 }')"
+for size in $sizes; do
+    printf '| %s | %d | %s | %.1f |\n' "$size" $((${size%x*} * ${size#*x})) \
+        "${size_total[$size]}" "$(awk -v k="${size_resident[$size]}" 'BEGIN { print k / 1024 }')"
+done

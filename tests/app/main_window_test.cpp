@@ -16,7 +16,9 @@
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/marovel_driving.h"
+#include "tests/support/pixels.h"
 #include "tests/support/window_helpers.h"
 
 namespace {
@@ -28,10 +30,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         // Start from a surface with no buffer, and field and settings in some other state, to
         // see creation set them.
-        if (g_mainSurface.memoryDc) {
-            DeleteDC(g_mainSurface.memoryDc);
-            DeleteObject(g_mainSurface.backBitmap);
-        }
+        g_mainSurface.Release();
         g_mainSurface = DrawSurface();
         g_shapeField.phase = WindPhase::DriftLeft;
         g_shapeField.tickCounter = 33;
@@ -87,7 +86,8 @@ TEST_F(MainWindowTest, RegisteredClassIsAsTheProgramNeedsIt) {
     EXPECT_EQ(wc.lpfnWndProc, &MainWndProc);
     EXPECT_EQ(wc.cbClsExtra, 0);
     EXPECT_EQ(wc.cbWndExtra, 0);
-    EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    // Black, where the window colour was: a client area beyond the scene is black around it.
+    EXPECT_EQ(wc.hbrBackground, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(wc.lpszMenuName, MAKEINTRESOURCEA(IDR_MAIN));
     EXPECT_NE(wc.hIcon, nullptr);
     EXPECT_NE(wc.hIconSm, nullptr);
@@ -137,6 +137,100 @@ TEST_F(MainWindowTest, CreationResetsAndAsksForSettingsBeforeTheBufferAndTheTime
     // Timer 1 runs: the first tick scatters the shapes.
     EXPECT_TRUE(PumpUntil([] { return g_shapeField.phase != WindPhase::ScatterPending; }));
     EXPECT_TRUE(KillTimer(main_, 1));
+}
+
+// A client area within the background's block, or beyond it on one side only, keeps the
+// 1200 x 800 buffer made at creation, never made again; one beyond it on both sides gets the
+// scene composed at its fitted size, proportions kept, centred.
+TEST_F(MainWindowTest, TheSceneIsScaledOnlyForAClientAreaBeyondTheBlock) {
+    struct Case {
+        SIZE client;
+        SIZE buffer;
+        POINT shown;
+    };
+    const Case cases[] = {
+        {{1000, 700}, {1200, 800}, {0, 0}},  {{1024, 768}, {1200, 800}, {0, 0}},
+        {{1250, 700}, {1200, 800}, {0, 0}},  {{1250, 900}, {1200, 900}, {25, 0}},
+        {{1100, 950}, {1100, 825}, {0, 62}}, {{1200, 900}, {1200, 900}, {0, 0}},
+        {{1016, 700}, {1200, 800}, {0, 0}},
+    };
+    Create(kNever, SW_SHOWNOACTIVATE);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(main_, GWL_STYLE));
+    bool wasScaled = false;
+    for (const Case& c : cases) {
+        const std::string what =
+            "client " + std::to_string(c.client.cx) + " x " + std::to_string(c.client.cy);
+        RECT outer{0, 0, c.client.cx, c.client.cy};
+        AdjustWindowRectEx(&outer, style, TRUE, 0);
+        const uint32_t buffers = g_mainSurface.buffersMade;
+        SetWindowPos(main_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(main_, &client);
+        ASSERT_EQ(client.right, c.client.cx) << what;
+        ASSERT_EQ(client.bottom, c.client.cy) << what;
+        const bool scaled = c.buffer.cx != 1200 || c.buffer.cy != 800;
+        EXPECT_EQ(g_mainSurface.Scaled(), scaled) << what;
+        EXPECT_EQ(g_mainSurface.pixelWidth, c.buffer.cx) << what;
+        EXPECT_EQ(g_mainSurface.pixelHeight, c.buffer.cy) << what;
+        EXPECT_EQ(g_mainSurface.shownX, c.shown.x) << what;
+        EXPECT_EQ(g_mainSurface.shownY, c.shown.y) << what;
+        if (!scaled && !wasScaled) {
+            EXPECT_EQ(g_mainSurface.buffersMade, buffers) << what << ": the buffer was made again";
+        }
+        wasScaled = scaled;
+    }
+}
+
+// Maximised, the client area shows the scene composed at its size and black around it;
+// restored, the buffer holds the very frame it held before. Over 200 maximise and restore
+// cycles the GDI objects and the memory stay flat.
+TEST_F(MainWindowTest, MaximisingAndRestoringBringsBackTheDefaultFrameAndLeaksNothing) {
+    Create(kNever, SW_SHOWNOACTIVATE, {}, {IDC_KIND_RECT});
+    SendMessageA(main_, WM_TIMER, 1, 0);
+    SendMessageA(main_, WM_TIMER, 1, 0);
+    UpdateWindow(main_);
+    const Pixels before = ReadPixels(g_mainSurface.memoryDc, 0, 0, 1200, 800);
+
+    ShowWindow(main_, SW_MAXIMIZE);
+    UpdateWindow(main_);
+    ASSERT_TRUE(g_mainSurface.Scaled());
+    RECT client{};
+    GetClientRect(main_, &client);
+    const HDC dc = GetDC(main_);
+    const Pixels shown = ReadPixels(dc, 0, 0, client.right, client.bottom);
+    ReleaseDC(main_, dc);
+    const Pixels scene = ReadPixels(g_mainSurface.memoryDc, 0, 0, g_mainSurface.pixelWidth,
+                                    g_mainSurface.pixelHeight);
+    int notBlackAround = 0;
+    int sceneDiffers = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const int sx = x - g_mainSurface.shownX;
+            const int sy = y - g_mainSurface.shownY;
+            if (sx >= 0 && sy >= 0 && sx < scene.width && sy < scene.height) {
+                sceneDiffers += shown.at(x, y) != scene.at(sx, sy);
+            } else {
+                notBlackAround += shown.at(x, y) != RGB(0, 0, 0);
+            }
+        }
+    }
+    EXPECT_EQ(notBlackAround, 0);
+    EXPECT_EQ(sceneDiffers, 0);
+
+    ShowWindow(main_, SW_RESTORE);
+    UpdateWindow(main_);
+    EXPECT_FALSE(g_mainSurface.Scaled());
+    const Pixels after = ReadPixels(g_mainSurface.memoryDc, 0, 0, 1200, 800);
+    EXPECT_TRUE(after == before) << FirstDifference(after, before);
+
+    ExpectFlat({.what = "maximise and restore", .warmUps = 5, .steps = 200, .sampleEvery = 50},
+               [&](int) {
+                   ShowWindow(main_, SW_MAXIMIZE);
+                   UpdateWindow(main_);
+                   ShowWindow(main_, SW_RESTORE);
+                   UpdateWindow(main_);
+               });
 }
 
 TEST_F(MainWindowTest, EveryTimerMessageComposesOneFrameWhateverItsId) {

@@ -321,6 +321,52 @@ TEST(DrawSurfaceTest, AreasLimitDrawingAndRepaintingToThemselves) {
     }
 }
 
+// A scene of 100 x 50 composed into a buffer of 250 x 125 (2.5 times): while the mapping
+// lives, drawing lands on the buffer's pixels (corners scaled, the pen's width too); outside
+// it the buffer is in pixels, for copies; areas map outwards to whole pixels, and the window
+// is repainted where they land.
+TEST(DrawSurfaceTest, AScaledSurfaceDrawsTheSceneOnItsOwnPixels) {
+    TestWindow window(300, 150, true);
+    DrawSurface surface;
+    window.onPaint = [&surface](HWND w) { surface.Paint(w); };
+    surface.CreateScaled(window.get(), 100, 50, 250, 125);
+    ASSERT_NE(surface.memoryDc, nullptr);
+    EXPECT_TRUE(surface.Scaled());
+    EXPECT_EQ(BitmapSize(surface.backBitmap).cx, 250);
+    EXPECT_EQ(BitmapSize(surface.backBitmap).cy, 125);
+    {
+        const SceneMapping mapping(surface);
+        surface.ClearWhite();
+        surface.SetPen(1, 0, 0, 255);
+        surface.SetBrush(0, 0, 255);
+        surface.DrawRect({10, 10, 30, 20});
+    }
+    const Pixels buffer = ReadPixels(surface.memoryDc, 0, 0, 250, 125);
+    // The whole buffer cleared; the rectangle's inside at 25..75 x 25..50 give or take the
+    // outline, which is as wide as the pen in pixels (1 x 2.5, rounded).
+    EXPECT_EQ(buffer.at(249, 124), kWhite);
+    EXPECT_EQ(buffer.at(27, 27), RGB(0, 0, 255));
+    EXPECT_EQ(buffer.at(72, 47), RGB(0, 0, 255));
+    EXPECT_EQ(buffer.at(20, 37), kWhite);
+    EXPECT_EQ(buffer.at(80, 37), kWhite);
+    EXPECT_EQ(buffer.at(50, 55), kWhite);
+    EXPECT_EQ(surface.BufferPixels({10, 10, 30, 20}), (Rect{25, 25, 75, 50}));
+    EXPECT_EQ(surface.BufferPixels({1, 1, 3, 3}), (Rect{2, 2, 8, 8}));
+
+    ValidateRect(window.get(), nullptr);
+    const Rect area{1, 1, 3, 3};
+    surface.InvalidateAreas(window.get(), &area, 1);
+    RECT due{};
+    GetUpdateRect(window.get(), &due, FALSE);
+    EXPECT_EQ(due.left, 2);
+    EXPECT_EQ(due.top, 2);
+    EXPECT_EQ(due.right, 8);
+    EXPECT_EQ(due.bottom, 8);
+    RepaintNow(window.get());
+    const Pixels shown = WindowPixels(window.get(), 250, 125);
+    EXPECT_TRUE(shown == buffer) << FirstDifference(shown, buffer);
+}
+
 // Nothing is drawn and nothing fails on a surface without a buffer.
 TEST(DrawSurfaceTest, EveryCallOnASurfaceThatWasNeverCreatedDoesNothing) {
     TestWindow window(200, 100, true);

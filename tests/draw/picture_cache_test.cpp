@@ -52,8 +52,7 @@ class PictureCacheTest : public ::testing::Test {
 
     void TearDown() override {
         g_pictureCache.Clear();
-        DeleteDC(surface.memoryDc);
-        DeleteObject(surface.backBitmap);
+        surface.Release();
     }
 
     std::string Path(const std::string& name) const { return folder_.Path(name); }
@@ -113,8 +112,7 @@ class PictureCacheTest : public ::testing::Test {
         TwoLoadBlend(reference.memoryDc, x, y, Path(mask).c_str(), Path(image).c_str(), width,
                      height);
         Pixels pixels = ReadPixels(reference.memoryDc, x, y, width, height);
-        DeleteDC(reference.memoryDc);
-        DeleteObject(reference.backBitmap);
+        reference.Release();
         return pixels;
     }
 

@@ -131,8 +131,7 @@ class PictureFileTest : public ::testing::Test {
     }
     void TearDown() override {
         g_pictureCache.Clear();
-        DeleteDC(surface.memoryDc);
-        DeleteObject(surface.backBitmap);
+        surface.Release();
         for (const char* name : {"b.bmp", "good.bmp", "staged.bmp"}) {
             DeleteFileA(Path(name).c_str());
         }

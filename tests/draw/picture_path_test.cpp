@@ -62,8 +62,7 @@ class PicturePathTest : public ::testing::Test {
     void TearDown() override {
         SetCurrentDirectoryW(home_);
         g_pictureCache.Clear();
-        DeleteDC(surface_.memoryDc);
-        DeleteObject(surface_.backBitmap);
+        surface_.Release();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

@@ -2,6 +2,7 @@
 #include "tests/e2e/frame_model.h"
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -225,6 +226,57 @@ FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
         }
     }
     return check;
+}
+
+FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
+                            const FrameExpectation& expected) {
+    constexpr int kSceneWidth = 1024;
+    constexpr int kSceneHeight = 768;
+    const double sx = static_cast<double>(scene.right - scene.left) / kSceneWidth;
+    const double sy = static_cast<double>(scene.bottom - scene.top) / kSceneHeight;
+    FrameCheck check;
+    for (const POINT& p : ProbePoints(expected, kSceneWidth, kSceneHeight)) {
+        if (p.x < 0 || p.y < 0 || p.x >= kSceneWidth || p.y >= kSceneHeight)
+            continue;
+        bool onShape = false;
+        const std::optional<COLORREF> want = ExpectedAt(expected, p.x, p.y, &onShape);
+        bool certain = want.has_value();
+        for (int dy = -1; dy <= 1 && certain; ++dy) {
+            for (int dx = -1; dx <= 1 && certain; ++dx) {
+                bool neighbourOnShape = false;
+                certain = ExpectedAt(expected, p.x + dx, p.y + dy, &neighbourOnShape) == want;
+            }
+        }
+        const int x = scene.left + static_cast<int>((p.x + 0.5) * sx);
+        const int y = scene.top + static_cast<int>((p.y + 0.5) * sy);
+        if (!certain || x >= capture.width || y >= capture.height)
+            continue;
+        ++check.compared;
+        if (onShape)
+            ++check.shapePixels;
+        const COLORREF seen = capture.at(x, y);
+        if (seen != *want) {
+            check.mismatches.push_back("scene (" + std::to_string(p.x) + ", " +
+                                       std::to_string(p.y) + ") at (" + std::to_string(x) + ", " +
+                                       std::to_string(y) + "): expected " + ColourText(*want) +
+                                       ", shown " + ColourText(seen));
+        }
+    }
+    return check;
+}
+
+int BlendedPixels(const Pixels& capture, const RECT& scene, const FrameExpectation& expected) {
+    std::set<COLORREF> known(expected.background.colours.begin(),
+                             expected.background.colours.end());
+    known.insert(RGB(0, 0, 0));
+    for (const DrawnShape& s : expected.shapes)
+        known.insert(s.colour);
+    int blended = 0;
+    for (LONG y = std::max<LONG>(scene.top, 0); y < scene.bottom && y < capture.height; ++y) {
+        for (LONG x = std::max<LONG>(scene.left, 0); x < scene.right && x < capture.width; ++x)
+            blended += known.count(capture.at(x, y)) == 0;
+    }
+    return blended;
 }
 
 std::string FrameCheck::Describe() const {

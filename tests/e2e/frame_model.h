@@ -60,4 +60,15 @@ struct FrameCheck {
 FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
                       const std::vector<RECT>& hidden = {});
 
+// The same comparison for a capture that shows the 1024 x 768 scene scaled into `scene`
+// (capture coordinates): each probe is looked up at the centre of its scaled pixel, and only
+// where the model is certain of the probe's neighbours too, as every edge of the scaled scene
+// lands on the nearest pixel.
+FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
+                            const FrameExpectation& expected);
+
+// How many pixels of `scene` in the capture have a colour that no shape, no pixel of the
+// background and not black has: the blends a smoothing stretch leaves along every edge.
+int BlendedPixels(const Pixels& capture, const RECT& scene, const FrameExpectation& expected);
+
 std::string ColourText(COLORREF colour);

@@ -129,20 +129,24 @@ bool ClickCentre(HWND window) {
 }
 
 bool ClickCloseBox(HWND window) {
+    return ClickCaptionBox(window, HTCLOSE);
+}
+
+bool ClickCaptionBox(HWND window, LRESULT box) {
     RECT r{};
     if (!GetWindowRect(window, &r)) {
         return false;
     }
-    // Ask the window which points of its top-right corner are its close box, and click the
-    // middle of them.
+    // Ask the window which points of its top-right corner are that box, and click the middle
+    // of them.
     const int depth = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + 4;
     LONGLONG sumX = 0, sumY = 0, hits = 0;
     for (int y = r.top; y < r.top + depth; y += 2) {
-        for (int x = r.right - 1; x > r.right - 80 && x > r.left; x -= 2) {
+        for (int x = r.right - 1; x > r.right - 160 && x > r.left; x -= 2) {
             DWORD_PTR hit = HTNOWHERE;
             SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000,
                                 &hit);
-            if (hit == HTCLOSE) {
+            if (static_cast<LRESULT>(hit) == box) {
                 sumX += x;
                 sumY += y;
                 ++hits;

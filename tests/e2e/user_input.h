@@ -34,5 +34,8 @@ bool Click(POINT screenPoint);
 bool ClickCentre(HWND window);
 // Clicks the close box in the title bar of a top-level window.
 bool ClickCloseBox(HWND window);
+// Clicks the caption box that answers `box` to WM_NCHITTEST (HTMAXBUTTON: maximise, or
+// restore on a maximised window).
+bool ClickCaptionBox(HWND window, LRESULT box);
 
 }  // namespace user_input

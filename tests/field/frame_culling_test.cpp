@@ -35,23 +35,34 @@ class FrameCullingTest : public FrameTest {
     static int ExpectCulledFrameEqualsEverything(ShapeKind kind, int count,
                                                  const std::string& what) {
         FillBuffer(RGB(1, 2, 3));
-        ComposeFrame(window(), kind, count);
+        ComposeFrame(kind, count);
         const Pixels culled = Buffer();
         FillBuffer(RGB(1, 2, 3));
         EXPECT_TRUE(IsReferenceFrame(culled, kind, count)) << what;
         static FramePlan plan;
-        PlanFrame(g_shapeField, kind, count, kBufferWidth, kBufferHeight, plan);
+        PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, plan);
         std::printf("  %s: %d of %d shapes drawn, background %s\n", what.c_str(), plan.count, count,
                     plan.background ? "drawn" : "covered");
         return plan.count;
     }
 
+    // The first `count` shapes as `kind`, drawn whole as the frame plans them.
+    static void ComposeFrame(ShapeKind kind, int count) {
+        g_settings.kind = kind;
+        g_settings.density = count;
+        RedrawFrame();
+    }
+
     static void FillBuffer(COLORREF colour) {
         const HBRUSH brush = CreateSolidBrush(colour);
-        const RECT all{0, 0, kBufferWidth, kBufferHeight};
+        const RECT all{0, 0, g_mainSurface.pixelWidth, g_mainSurface.pixelHeight};
         FillRect(g_mainSurface.memoryDc, &all, brush);
         DeleteObject(brush);
     }
+
+    // The edge cases below, in the buffer as it is made.
+    static void ExpectEdgeLinesCulledAlike(const std::string& what);
+    static void ExpectEdgeShapesCulledAlike(const std::string& what);
 
     // Puts shapes into the field one after the other, each with a colour of its own.
     struct FieldWriter {
@@ -86,10 +97,18 @@ TEST_F(FrameCullingTest, CulledFramesOfLongRunFieldsEqualDrawingEverything) {
 
 // Lines of every pen width ending, or running along, each edge at distances from two pixels
 // inside to eight outside: the ones left out draw nothing in the buffer, the rest draw the same.
+// Each buffer a frame is composed in, the scaled ones included: their edges are the scene's.
 TEST_F(FrameCullingTest, LinesOfEveryPenAtEachEdgeDrawTheSameCulled) {
+    for (const FrameBuffer& buffer : kFrameBuffers) {
+        ResetFrameState(buffer);
+        ExpectEdgeLinesCulledAlike(buffer.name);
+    }
+}
+
+void FrameCullingTest::ExpectEdgeLinesCulledAlike(const std::string& what) {
     FieldWriter w;
-    const int32_t right = kBufferWidth - 1;
-    const int32_t bottom = kBufferHeight - 1;
+    const int32_t right = g_mainSurface.width - 1;
+    const int32_t bottom = g_mainSurface.height - 1;
     for (int32_t pen = 0; pen <= 9; ++pen) {
         for (int32_t d = -8; d <= 1; ++d) {
             const int32_t y = 30 + pen * 70 + (d + 8) * 6;  // a row of its own per case
@@ -105,16 +124,23 @@ TEST_F(FrameCullingTest, LinesOfEveryPenAtEachEdgeDrawTheSameCulled) {
         }
     }
     ASSERT_LE(w.count, kMaxShapes);
-    ExpectCulledFrameEqualsEverything(ShapeKind::Line, w.count, "edge lines");
+    ExpectCulledFrameEqualsEverything(ShapeKind::Line, w.count, "edge lines, " + what);
 }
 
 // Rectangles and ellipses just inside and just outside each edge, corners in every order,
 // flat ones inside the buffer, and large ellipses whose box holds a buffer corner that their
 // curve leaves out.
 TEST_F(FrameCullingTest, FilledShapesAtEachEdgeInvertedAndFlatDrawTheSameCulled) {
+    for (const FrameBuffer& buffer : kFrameBuffers) {
+        ResetFrameState(buffer);
+        ExpectEdgeShapesCulledAlike(buffer.name);
+    }
+}
+
+void FrameCullingTest::ExpectEdgeShapesCulledAlike(const std::string& what) {
     FieldWriter w;
-    const int32_t r = kBufferWidth;
-    const int32_t b = kBufferHeight;
+    const int32_t r = g_mainSurface.width;
+    const int32_t b = g_mainSurface.height;
     // Boxes holding a corner of the buffer, curves missing or reaching it; first, as the
     // rectangle of the second covers the buffer and so hides whatever comes before it.
     w.Add({-20000, -20000, 1000, 1000});
@@ -142,7 +168,7 @@ TEST_F(FrameCullingTest, FilledShapesAtEachEdgeInvertedAndFlatDrawTheSameCulled)
     w.Add({300, 320, 500, 321});
     w.Add({620, 200, 621, 500});
     for (ShapeKind kind : {ShapeKind::Rectangle, ShapeKind::Ellipse}) {
-        ExpectCulledFrameEqualsEverything(kind, w.count, KindName(kind) + " at the edges");
+        ExpectCulledFrameEqualsEverything(kind, w.count, KindName(kind) + " at the edges, " + what);
     }
 }
 

@@ -54,23 +54,16 @@ class FrameTickTest : public FrameTest {
         OpenFrameSuite(320, 200, true);
         // What the loader makes of the picture at the background's size, in a black buffer.
         const Pixels picture = ReadPicture(kBackgroundFile, kBackgroundWidth, kBackgroundHeight);
-        background_ = new Pixels();
-        background_->width = kBufferWidth;
-        background_->height = kBufferHeight;
-        background_->colours.assign(static_cast<size_t>(kBufferWidth) * kBufferHeight, kBlack);
+        background_.width = kBufferWidth;
+        background_.height = kBufferHeight;
+        background_.colours.assign(static_cast<size_t>(kBufferWidth) * kBufferHeight, kBlack);
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
-                background_->at(x, y) = picture.at(x, y);
+                background_.at(x, y) = picture.at(x, y);
             }
         }
-        black_ = new Pixels(*background_);
-        std::fill(black_->colours.begin(), black_->colours.end(), kBlack);
-    }
-
-    static void TearDownTestSuite() {
-        FrameTest::TearDownTestSuite();
-        delete background_;
-        delete black_;
+        black_ = background_;
+        std::fill(black_.colours.begin(), black_.colours.end(), kBlack);
     }
 
     // The process's start state, with the given settings and the picture in place.
@@ -80,8 +73,8 @@ class FrameTickTest : public FrameTest {
         g_settings = AnimationSettings{density, 0, kind};
     }
 
-    static const Pixels& background() { return *background_; }
-    static const Pixels& black() { return *black_; }
+    static const Pixels& background() { return background_; }
+    static const Pixels& black() { return black_; }
 
     // Compares the main surface's buffer with `expected`, naming the first pixel that differs.
     static void ExpectFrame(const Pixels& expected, const std::string& what) {
@@ -112,12 +105,9 @@ class FrameTickTest : public FrameTest {
         return r.state;
     }
 
-    static Pixels* background_;
-    static Pixels* black_;
+    static inline Pixels background_;
+    static inline Pixels black_;
 };
-
-Pixels* FrameTickTest::background_ = nullptr;
-Pixels* FrameTickTest::black_ = nullptr;
 
 TEST_F(FrameTickTest, FirstFrameDrawsTheScatteredShapesOfEachKindOverThePicture) {
     for (ShapeKind kind : kShapeKinds) {

@@ -37,15 +37,15 @@ class PartialFrameTest : public FrameTest {
     }
 
     // The process's start state with the first picture in place.
-    static void Restart() {
+    static void Restart(const FrameBuffer& buffer = kDefaultBuffer) {
         WritePicture();
-        ResetFrameState();
+        ResetFrameState(buffer);
     }
 
     void SetUp() override {
         Restart();
         const HDC screen = GetDC(nullptr);
-        copy_ = CreateCompatibleBitmap(screen, kBufferWidth, kBufferHeight);
+        copy_ = CreateCompatibleBitmap(screen, kLargestBufferWidth, kLargestBufferHeight);
         ReleaseDC(nullptr, screen);
         copyDc_ = CreateCompatibleDC(nullptr);
         previousCopy_ = SelectObject(copyDc_, copy_);
@@ -72,10 +72,12 @@ class PartialFrameTest : public FrameTest {
     // The buffer against the reference frame drawn on the same DC; the buffer is put back
     // after.
     void ExpectWholeFrame(const std::string& what) {
-        BitBlt(copyDc_, 0, 0, kBufferWidth, kBufferHeight, g_mainSurface.memoryDc, 0, 0, SRCCOPY);
+        const int w = g_mainSurface.pixelWidth;
+        const int h = g_mainSurface.pixelHeight;
+        BitBlt(copyDc_, 0, 0, w, h, g_mainSurface.memoryDc, 0, 0, SRCCOPY);
         const ::testing::AssertionResult same =
             IsReferenceFrame(Buffer(), g_settings.kind, ShapesInUse(g_settings.density), &strays_);
-        BitBlt(g_mainSurface.memoryDc, 0, 0, kBufferWidth, kBufferHeight, copyDc_, 0, 0, SRCCOPY);
+        BitBlt(g_mainSurface.memoryDc, 0, 0, w, h, copyDc_, 0, 0, SRCCOPY);
         ASSERT_TRUE(same) << what;
     }
 
@@ -103,35 +105,56 @@ class PartialFrameTest : public FrameTest {
         EXPECT_TRUE(shown == buffer) << what << ": " << FirstDifference(shown, buffer);
     }
 
+    void ExpectPiledShapesRedrawn(const FrameBuffer& buffer, ShapeKind kind);
+
+    // `frames` in the main window's buffer; in a scaled one, where each check reads up to four
+    // times the pixels, a third of them.
+    static int FramesIn(const FrameBuffer& buffer, int frames) {
+        return buffer.pixelWidth == kDefaultBuffer.pixelWidth ? frames : frames / 3;
+    }
+
     HBITMAP copy_ = nullptr;
     HDC copyDc_ = nullptr;
     HGDIOBJ previousCopy_ = nullptr;
     int strays_ = 0;  // pixels of ellipse frames that differ by a stray span
 };
 
+// In each buffer a frame is composed in: the main window's, and the scene scaled to a screen.
 TEST_F(PartialFrameTest, EveryFrameOfEachKindEqualsTheWholeFrame) {
-    for (ShapeKind kind : kShapeKinds) {
-        Restart();
-        g_settings = AnimationSettings{10, 100, kind};
-        const int partial = RunChecked(80, KindName(kind));
-        // The first frame scatters and is drawn whole; most later ones are partial, except
-        // for ellipses, which are always drawn whole (see field/frame_tick.cpp).
-        if (kind == ShapeKind::Ellipse) {
-            EXPECT_EQ(partial, 0);
-        } else {
-            EXPECT_GT(partial, 40) << KindName(kind);
+    for (const FrameBuffer& buffer : kFrameBuffers) {
+        for (ShapeKind kind : kShapeKinds) {
+            const std::string what = KindName(kind) + ", " + buffer.name;
+            Restart(buffer);
+            g_settings = AnimationSettings{10, 100, kind};
+            const int frames = FramesIn(buffer, 80);
+            const int partial = RunChecked(frames, what);
+            // The first frame scatters and is drawn whole; most later ones are partial, except
+            // for ellipses, which are always drawn whole (see field/frame_tick.cpp).
+            if (kind == ShapeKind::Ellipse) {
+                EXPECT_EQ(partial, 0) << what;
+            } else {
+                EXPECT_GT(partial, frames / 2) << what;
+            }
+            std::printf("  %s: %d of %d frames partial, %d pixels of stray spans\n", what.c_str(),
+                        partial, frames, strays_);
+            ExpectWindowShowsBuffer(what);
         }
-        std::printf("  %s: %d of 80 frames partial, %d pixels of stray spans\n",
-                    KindName(kind).c_str(), partial, strays_);
-        ExpectWindowShowsBuffer(KindName(kind));
     }
 }
 
 // Shapes piled on one another in one corner of the buffer and across its edge: a redrawn area
 // holds parts of shapes that did not move into it, drawn again in their order.
 TEST_F(PartialFrameTest, PiledShapesRedrawInTheirOrder) {
-    for (ShapeKind kind : kShapeKinds) {
-        Restart();
+    for (const FrameBuffer& buffer : kFrameBuffers) {
+        for (ShapeKind kind : kShapeKinds) {
+            ExpectPiledShapesRedrawn(buffer, kind);
+        }
+    }
+}
+
+void PartialFrameTest::ExpectPiledShapesRedrawn(const FrameBuffer& buffer, ShapeKind kind) {
+    {
+        Restart(buffer);
         g_settings = AnimationSettings{24, 100, kind};
         Tick();
         for (int i = 0; i < 24; ++i) {
@@ -139,7 +162,7 @@ TEST_F(PartialFrameTest, PiledShapesRedrawInTheirOrder) {
             const int32_t y = -30 + i * 29 % 150;
             g_shapeField.bounds[i] = {x, y, x + 60 + i, y + 45 - i};
         }
-        RunChecked(50, "piled " + KindName(kind));
+        RunChecked(FramesIn(buffer, 50), "piled " + KindName(kind) + ", " + buffer.name);
     }
 }
 

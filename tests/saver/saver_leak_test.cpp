@@ -1,10 +1,11 @@
 // The full-screen saver in the test's own process on a 1600 x 1200 virtual desktop: one
-// topmost window over the whole screen with the pointer hidden, the scene stretched over all
-// of it; then GDI objects and committed memory flat over 10,000 frames, each composed and
-// painted as the timer and the paint would.
+// topmost window over the whole screen with the pointer hidden, the scene composed at the
+// screen's size, laid out again when the displays change; then GDI objects and committed memory
+// flat over 10,000 frames, each composed and painted as the timer and the paint would.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "draw/draw_surface.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_window.h"
 #include "tests/support/bmp_writer.h"
@@ -43,6 +44,27 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     EXPECT_FALSE(cursor.flags & CURSOR_SHOWING) << "the pointer shows";
     ASSERT_EQ(g_saver.sceneCount, 1);
     EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
+    // The scene is composed at the screen's size: no stretch per frame.
+    EXPECT_EQ(g_mainSurface.pixelWidth, 1600);
+    EXPECT_EQ(g_mainSurface.pixelHeight, 1200);
+    EXPECT_EQ(g_mainSurface.width, 1024);
+    EXPECT_EQ(g_mainSurface.height, 768);
+
+    // The displays changed: the window, the scenes and the buffer follow the screen as it is.
+    // (Xvfb cannot be resized here, so the change is the window's and the saver's state.)
+    SetWindowPos(window, nullptr, 100, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    g_saver.sceneCount = 0;
+    g_mainSurface.Create(window, 1200, 800);
+    SendMessageW(window, WM_DISPLAYCHANGE, 24, MAKELPARAM(1600, 1200));
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 1600);
+    EXPECT_EQ(r.bottom, 1200);
+    ASSERT_EQ(g_saver.sceneCount, 1);
+    EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
+    EXPECT_EQ(g_mainSurface.pixelWidth, 1600);
+    EXPECT_EQ(g_mainSurface.pixelHeight, 1200);
 
     // Each step is one timer tick and the paint it asks for; input and the real timer are not
     // pumped, so nothing ends the saver meanwhile.

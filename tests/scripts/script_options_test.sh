@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The options of scripts/run.sh, soak.sh and leak-check.sh as a table: what a value gives
+# The options of scripts/run.sh, soak.sh, leak-check.sh and cpu-usage.sh as a table: what a value gives
 # (exit code, and a line the script must print). Every value here is refused before anything
 # is installed, built or started, so no Wine runs; the help must name the real default folder
 # and the ranges the refusals name.
@@ -48,6 +48,10 @@ soak.sh|--work|2|soak: --work needs a value
 leak-check.sh|--frames|2|leak-check: --frames needs a value
 leak-check.sh|--openings many|2|leak-check: --openings takes a whole number of 1 or more, not 'many'
 leak-check.sh|--ticks 0|2|leak-check: --ticks takes a whole number of 1 or more, not '0'
+cpu-usage.sh|--seconds 0|2|cpu-usage: --seconds takes a whole number of 1 or more, not '0'
+cpu-usage.sh|--seconds|2|cpu-usage: --seconds needs a value
+cpu-usage.sh|--sizes 1600|2|cpu-usage: --sizes takes screens such as 1920x1080, not '1600'
+cpu-usage.sh|30|2|cpu-usage: unknown option '30'
 CASES
 )
 

@@ -31,7 +31,10 @@ inline EllipseFrameDifferences CompareEllipseFrames(const Pixels& a, const Pixel
             for (int i = 0; i < count && !explained; ++i) {
                 const Rect& r = field.bounds[i];
                 const COLORREF colour = SurfaceColour(field.red[i], field.green[i], field.blue[i]);
-                explained = y >= std::min(r.top, r.bottom) && y < std::max(r.top, r.bottom) &&
+                // The ellipse's rows in the main surface's buffer, scaled or not.
+                const Rect rows = g_mainSurface.BufferPixels(
+                    {0, std::min(r.top, r.bottom), 0, std::max(r.top, r.bottom)});
+                explained = y >= rows.top && y < rows.bottom &&
                             (a.at(x, y) == colour || b.at(x, y) == colour);
             }
             d.unexplained += !explained;

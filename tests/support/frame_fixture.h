@@ -31,6 +31,20 @@ inline constexpr int kBufferHeight = kMainBufferHeight;
 inline constexpr ShapeKind kShapeKinds[] = {ShapeKind::Line, ShapeKind::Rectangle,
                                             ShapeKind::Ellipse};
 
+// The buffers a frame is composed in: the main window's own, and the scene at a screen's size,
+// whole and non-whole multiples of the background (1600 / 1024 = 1.5625, 1440 / 1024 = 1.40625).
+struct FrameBuffer {
+    const char* name;
+    int32_t pixelWidth;
+    int32_t pixelHeight;
+};
+inline constexpr FrameBuffer kDefaultBuffer{"1200 x 800", kMainBufferWidth, kMainBufferHeight};
+inline constexpr FrameBuffer kFrameBuffers[] = {
+    kDefaultBuffer, {"scene at 1600 x 1200", 1600, 1200}, {"scene at 1440 x 1080", 1440, 1080}};
+// The largest of them, for copies of any.
+inline constexpr int kLargestBufferWidth = 1600;
+inline constexpr int kLargestBufferHeight = 1200;
+
 // The frame tests' picture: a small gradient, which the loader scales to the background's size.
 inline constexpr int kPictureWidth = 8;
 inline constexpr int kPictureHeight = 6;
@@ -59,11 +73,19 @@ class FrameTest : public ::testing::Test {
 
     // The process's start state: the random source and the field as the process starts them,
     // and the main surface's buffer made again for the window.
-    static void ResetFrameState() {
+    // `buffer` is the main window's own unless a scene size is given, which maps the
+    // background's 1024 x 768 onto it.
+    static void ResetFrameState(const FrameBuffer& buffer = kDefaultBuffer) {
         g_random = RandomSource{};
         std::memset(static_cast<void*>(&g_shapeField), 0, sizeof(g_shapeField));
         g_shapeField.Reset();
-        g_mainSurface.Create(window(), kBufferWidth, kBufferHeight);
+        if (buffer.pixelWidth == kDefaultBuffer.pixelWidth &&
+            buffer.pixelHeight == kDefaultBuffer.pixelHeight) {
+            g_mainSurface.Create(window(), kBufferWidth, kBufferHeight);
+        } else {
+            g_mainSurface.CreateScaled(window(), kBackgroundWidth, kBackgroundHeight,
+                                       buffer.pixelWidth, buffer.pixelHeight);
+        }
     }
 
     // Writes b.bmp again, by default the suite's first picture; false if it cannot.
@@ -76,8 +98,10 @@ class FrameTest : public ::testing::Test {
     static HWND window() { return window_->get(); }
     static TestWindow& testWindow() { return *window_; }
 
+    // The whole buffer, in its own pixels.
     static Pixels Buffer() {
-        return ReadPixels(g_mainSurface.memoryDc, 0, 0, kBufferWidth, kBufferHeight);
+        return ReadPixels(g_mainSurface.memoryDc, 0, 0, g_mainSurface.pixelWidth,
+                          g_mainSurface.pixelHeight);
     }
 
     // Two frames of the field's first `count` shapes as `kind`: exact for lines and rectangles;

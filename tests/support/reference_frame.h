@@ -1,8 +1,8 @@
 // The reference frame: what every composed frame must equal, drawn the plain way into the main
 // surface's buffer: the buffer cleared, the background drawn, and every one of the field's
 // first `count` shapes drawn in index order with the surface's own primitives, whether it can
-// be seen or not. The frame tests compare culled and partial frames with it; the benchmark
-// times it against them.
+// be seen or not; on a scaled buffer under the same mapping as the frame's. The frame tests compare
+// culled and partial frames with it; the benchmark times it against them.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 
 inline void DrawReferenceFrame(HWND window, ShapeKind kind, int count) {
     DrawSurface& s = g_mainSurface;
+    const SceneMapping mapping(s);
     s.ClearBlack();
     s.DrawMaskedBitmap(window, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
                        kBackgroundHeight);

@@ -1,0 +1,213 @@
+// End-to-end tests of the scene on a screen larger than the background, a 1600 x 1200 virtual
+// desktop of their own: Marovel.scr /s shows the model's scene composed at the screen's size,
+// its edges crisp (no pixel blends two colours); Marovel.exe maximised shows the scene fitted
+// to its client area with black around and no window colour, and restored shows exactly the
+// frame it showed before. Input goes through the window system as a person's would.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "saver/screen_layout.h"
+#include "tests/e2e/frame_model.h"
+#include "tests/e2e/settings_input.h"
+#include "tests/e2e/user_input.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/marovel_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
+
+namespace {
+
+constexpr char kDesktop[] = "marovel-large";
+constexpr char kDesktopSize[] = "1600x1200";
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1200;
+constexpr char kSaverClass[] = "MarovelScreenSaver";
+constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
+const std::wstring kSettingsCaption = L"設定";
+constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+Pixels CaptureScreen() {
+    const HDC screen = GetDC(nullptr);
+    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The scene's place in an area of `width` x `height`: fitted, proportions kept, centred.
+RECT SceneIn(int width, int height) {
+    const Rect r = SceneOnMonitor({0, 0, width, height}, {1024, 768}, 0, 0);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Pixels of the capture outside `scene` that are not black.
+int NotBlackAround(const Pixels& capture, const RECT& scene) {
+    int count = 0;
+    for (int y = 0; y < capture.height; ++y) {
+        for (int x = 0; x < capture.width; ++x) {
+            const POINT p{x, y};
+            count += !PtInRect(&scene, p) && capture.at(x, y) != kBlack;
+        }
+    }
+    return count;
+}
+
+class LargeScreenEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kScreenWidth);
+        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
+        folder_.emplace("marovel-large");
+        const std::string picture = folder_->Path("b.bmp");
+        ASSERT_TRUE(
+            WriteBmp24(picture.c_str(), 1024, 768, [](int, int) { return kFlatBackground; }));
+        background_ = ReadPicture(picture.c_str(), 1024, 768);
+    }
+
+    FrameExpectation FirstTick(ShapeKind kind, int density) const {
+        FieldReplay field;
+        field.Tick(density);
+        return {kind, field.Shapes(density), background_};
+    }
+
+    // Waits until `capture()` shows `expected` scaled into `scene`; returns the last capture.
+    template <typename Capture>
+    Pixels WaitForScaledFrame(Capture capture, const RECT& scene, const FrameExpectation& expected,
+                              const std::string& what) {
+        Pixels shown;
+        FrameCheck check;
+        const bool seen = WaitFor(
+            [&] {
+                shown = capture();
+                check = CheckScaledFrame(shown, scene, expected);
+                return check.Matches();
+            },
+            15000, 50);
+        const std::string saved = SaveArtefact(shown, TestName() + "_" + what);
+        EXPECT_TRUE(seen) << what << ": the expected frame never showed; last capture (" << saved
+                          << "): " << check.Describe();
+        return shown;
+    }
+
+    std::optional<TempFolder> folder_;
+    Pixels background_;
+};
+
+// The manifest the system reads before the saver runs: per-monitor DPI aware (PerMonitorV2,
+// with true/pm for systems before it), so a scaled display does not enlarge the saver; the
+// window program declares nothing and is enlarged by the system as it should be.
+TEST(LargeScreenFiles, OnlyTheSaverDeclaresPerMonitorDpiAwareness) {
+    const auto manifest = [](const std::string& path) {
+        std::string text;
+        const HMODULE file = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!file) {
+            return std::string("(cannot open ") + path + ")";
+        }
+        if (const HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), RT_MANIFEST)) {
+            const char* data = static_cast<const char*>(LockResource(LoadResource(file, found)));
+            text.assign(data, SizeofResource(file, found));
+        }
+        FreeLibrary(file);
+        return text;
+    };
+    const std::string saver = manifest(BuiltFilePath("MAROVEL_SCR"));
+    EXPECT_NE(saver.find(">PerMonitorV2</dpiAwareness>"), std::string::npos) << saver;
+    EXPECT_NE(saver.find(">true/pm</dpiAware>"), std::string::npos) << saver;
+    EXPECT_EQ(manifest(MarovelExePath()), "");
+}
+
+// Rectangles over a one-colour picture: every pixel of the screen is a shape's colour, the
+// picture's or black. A stretched frame blended thousands of pixels along the edges.
+TEST_F(LargeScreenEndToEnd, SaverShowsTheSceneAtTheScreensSizeWithCrispEdges) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD values[] = {2, 10, 0};  // rectangles, density 10, one frame a second
+    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
+    for (int i = 0; i < 3; ++i) {
+        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
+                       sizeof(DWORD));
+    }
+    RegCloseKey(key);
+    const std::string saver = folder_->Path("Marovel.scr");
+    ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE));
+
+    ASSERT_TRUE(user_input::MoveTo({800, 600}));
+    MarovelProcess process;
+    ASSERT_TRUE(process.StartProgram(saver, folder_->path(), " /s", kDesktop));
+    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
+        << "no saver window";
+    const RECT scene = SceneIn(kScreenWidth, kScreenHeight);
+    const FrameExpectation expected = FirstTick(ShapeKind::Rectangle, 10);
+    const Pixels shown = WaitForScaledFrame(CaptureScreen, scene, expected, "screen");
+    const int blended = BlendedPixels(shown, scene, expected);
+    std::printf("  pixels of no shape's, the picture's or black colour: %d\n", blended);
+    EXPECT_EQ(blended, 0);
+    EXPECT_EQ(NotBlackAround(shown, scene), 0);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);
+}
+
+// Maximised, the window shows the scene fitted to its client area, black around it; restored,
+// the frame it showed before, pixel for pixel. The timer is slow enough (every 10 s) that no
+// tick falls between the two captures.
+TEST_F(LargeScreenEndToEnd, MaximisedWindowFitsTheSceneAndRestoredShowsTheDefaultFrame) {
+    MarovelProcess marovel;
+    ASSERT_TRUE(marovel.StartProgram(MarovelExePath(), folder_->path(), "", kDesktop));
+    HWND dialog = marovel.WaitForDialog(kSettingsCaption);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    FillAndLeaveSettings(dialog, {IDC_KIND_RECT, "10", "-9000", Leave::GoButton});
+    ASSERT_TRUE(marovel.WaitForVisibleMainWindow()) << "the main window never showed";
+    const HWND main = marovel.MainWindow();
+
+    // The first tick's frame, at the default size.
+    const FrameExpectation expected = FirstTick(ShapeKind::Rectangle, 10);
+    Pixels before;
+    FrameCheck check;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = CaptureClient(main);
+            check = CheckFrame(before, expected);
+            return check.Matches();
+        },
+        20000, 50))
+        << "no first frame: " << check.Describe();
+    SaveArtefact(CaptureWindow(main), TestName() + "_default");
+
+    ASSERT_TRUE(Retry(
+        "maximising", [&] { user_input::ClickCaptionBox(main, HTMAXBUTTON); },
+        [&] { return IsZoomed(main) != FALSE; }));
+    RECT client{};
+    GetClientRect(main, &client);
+    ASSERT_GT(client.right, 1024);
+    ASSERT_GT(client.bottom, 768);
+    const RECT scene = SceneIn(client.right, client.bottom);
+    const Pixels maximised =
+        WaitForScaledFrame([&] { return CaptureClient(main); }, scene, expected, "maximised");
+    EXPECT_EQ(NotBlackAround(maximised, scene), 0) << "the window colour or a stray shows";
+    EXPECT_EQ(BlendedPixels(maximised, scene, expected), 0);
+    SaveArtefact(CaptureScreen(), TestName() + "_maximised_screen");
+
+    ASSERT_TRUE(Retry(
+        "restoring", [&] { user_input::ClickCaptionBox(main, HTMAXBUTTON); },
+        [&] { return IsZoomed(main) == FALSE; }));
+    Pixels after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = CaptureClient(main);
+            return after == before;
+        },
+        3000, 50))
+        << "restored: " << CountDifferences(after, before) << " pixels differ from the frame "
+        << "before; " << FirstDifference(after, before);
+    SaveArtefact(after, TestName() + "_restored");
+}
+
+}  // namespace
