@@ -1,30 +1,34 @@
-// The picture cache behind DrawMaskedBitmap: the same pixels as loading both files on every
-// call, a changed, deleted, reappearing or broken file seen from the next call on, a locked
-// file tried again after a while, a generation for each load, one entry per file and size, a
-// bounded number of entries, and no GDI objects left behind.
+// The picture cache behind DrawMaskedBitmap: the platform loader's picture of a file at the
+// asked size, from an empty and from a filled cache; every state a file can be put in (replaced,
+// deleted, reappearing, not a picture, cut short, locked) shown as its rule says, in one table; a
+// generation for each load, one entry per file and size, a bounded number of entries, and no GDI
+// objects left behind.
 #include "draw/picture_cache.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "draw/draw_surface.h"
+#include "draw/picture_file.h"
+#include "tests/support/bmp_corpus.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/gdi_count.h"
 #include "tests/support/leak_check.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/pixels.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/two_load_blend.h"
 #include "tools/file_bytes.h"
 
 namespace {
 
-constexpr int kWidth = 1200;
-constexpr int kHeight = 800;
+constexpr int kWidth = PictureTest::kBufferWidth;
+constexpr int kHeight = PictureTest::kBufferHeight;
 // A small block for most tests: the loader scales every picture to it.
 constexpr int kBlockWidth = 40;
 constexpr int kBlockHeight = 30;
@@ -41,23 +45,8 @@ COLORREF Grain(int x, int y) {
     return RGB((x * 37 + y * 11) & 0xFF, (y * 53 + 7) & 0xFF, (x * y + 11) & 0xFF);
 }
 
-// A folder of its own for each test, a 1200 x 800 surface like the main one, and a cache
-// that starts and ends empty.
-class PictureCacheTest : public ::testing::Test {
+class PictureCacheTest : public PictureTest {
   protected:
-    void SetUp() override {
-        g_pictureCache.Clear();
-        surface.Create(nullptr, kWidth, kHeight);
-    }
-
-    void TearDown() override {
-        g_pictureCache.Clear();
-        DeleteDC(surface.memoryDc);
-        DeleteObject(surface.backBitmap);
-    }
-
-    std::string Path(const std::string& name) const { return folder_.Path(name); }
-
     void Picture(const std::string& name, int width, int height, COLORREF (*pixel)(int, int)) {
         ASSERT_TRUE(WriteBmp24(Path(name).c_str(), width, height, pixel));
     }
@@ -71,72 +60,15 @@ class PictureCacheTest : public ::testing::Test {
         ASSERT_TRUE(WriteFileBytes(Path(name), text));
     }
 
-    // Moves the file's last-write time `seconds` on from `stamp`, as a later edit would.
-    void SetLastWrite(const std::string& name, FILETIME stamp, int seconds) {
-        ULARGE_INTEGER t;
-        t.LowPart = stamp.dwLowDateTime;
-        t.HighPart = stamp.dwHighDateTime;
-        t.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ull;
-        const FILETIME later{t.LowPart, t.HighPart};
-        const HANDLE file = CreateFileA(Path(name).c_str(), FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        SetFileTime(file, nullptr, nullptr, &later);
-        CloseHandle(file);
+    using PictureTest::Blend;
+    void Blend(const std::string& mask, const std::string& image) {
+        Blend(mask, image, 0, 0, kBlockWidth, kBlockHeight);
     }
-
-    FILETIME LastWrite(const std::string& name) const {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        GetFileAttributesExA(Path(name).c_str(), GetFileExInfoStandard, &data);
-        return data.ftLastWriteTime;
-    }
-
-    void Blend(const std::string& mask, const std::string& image, int x = 0, int y = 0,
-               int width = kBlockWidth, int height = kBlockHeight) {
-        surface.DrawMaskedBitmap(nullptr, x, y, Path(mask).c_str(), Path(image).c_str(), width,
-                                 height);
-    }
-
     void Blend(const std::string& file) { Blend(file, file); }
 
-    Pixels Block(int x = 0, int y = 0, int width = kBlockWidth, int height = kBlockHeight) {
-        return ReadPixels(surface.memoryDc, x, y, width, height);
-    }
-
-    // The block as the plain two-load blend draws it onto the same previous pixels.
-    Pixels Reference(const std::string& mask, const std::string& image, int x, int y, int width,
-                     int height, void (*paintBefore)(HDC)) {
-        DrawSurface reference;
-        reference.Create(nullptr, kWidth, kHeight);
-        paintBefore(reference.memoryDc);
-        TwoLoadBlend(reference.memoryDc, x, y, Path(mask).c_str(), Path(image).c_str(), width,
-                     height);
-        Pixels pixels = ReadPixels(reference.memoryDc, x, y, width, height);
-        DeleteDC(reference.memoryDc);
-        DeleteObject(reference.backBitmap);
-        return pixels;
-    }
-
-    // The block drawn from a fresh cache, and a second time from the filled one.
-    Pixels CachedTwice(const std::string& mask, const std::string& image, int x, int y, int width,
-                       int height, void (*paintBefore)(HDC)) {
-        paintBefore(surface.memoryDc);
-        Blend(mask, image, x, y, width, height);
-        paintBefore(surface.memoryDc);
-        Blend(mask, image, x, y, width, height);
-        return Block(x, y, width, height);
-    }
-
-    DrawSurface surface;
-
-  private:
-    TempFolder folder_{"marovel-cache"};
+    using PictureTest::Block;
+    Pixels Block() { return Block(0, 0, kBlockWidth, kBlockHeight); }
 };
-
-void PaintBlack(HDC dc) {
-    PatBlt(dc, 0, 0, kWidth, kHeight, BLACKNESS);
-}
 
 // Stripes of several colours, so that both the OR and the AND change pixels.
 void PaintStripes(HDC dc) {
@@ -150,95 +82,211 @@ void PaintStripes(HDC dc) {
     }
 }
 
-TEST_F(PictureCacheTest, CachedPixelsAreThoseOfTheTwoLoadBlend) {
+// The cache's picture of a file, from an empty cache and again from the filled one, is the
+// platform loader's picture of it at the asked size, enlarged or shrunk. (What the blend
+// makes of the pictures is the masked-bitmap test's.)
+TEST_F(PictureCacheTest, CachedPicturesAreTheLoadersPictures) {
     Picture("b.bmp", 1024, 768, Gradient);
     Picture("grain.bmp", 37, 23, Grain);
     Picture("gradient.bmp", 64, 48, Gradient);
     struct Case {
         const char* name;
-        const char* mask;
-        const char* image;
-        int x, y, width, height;
-        void (*paintBefore)(HDC);
+        const char* file;
+        int width, height;
     };
     const Case cases[] = {
-        {"the frame's background", "b.bmp", "b.bmp", 0, 0, 1024, 768, PaintBlack},
-        {"one file over stripes", "grain.bmp", "grain.bmp", 13, 7, 300, 200, PaintStripes},
-        {"two files scaled up", "gradient.bmp", "grain.bmp", 101, 57, 333, 251, PaintStripes},
-        {"two files scaled down", "b.bmp", "grain.bmp", 5, 3, 20, 15, PaintStripes},
+        {"the frame's background", "b.bmp", 1024, 768},
+        {"a small picture enlarged", "grain.bmp", 300, 200},
+        {"enlarged to an odd size", "gradient.bmp", 333, 251},
+        {"shrunk", "grain.bmp", 20, 15},
+        {"the background shrunk", "b.bmp", 20, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Pixels expected =
-            Reference(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
-        const Pixels actual =
-            CachedTwice(c.mask, c.image, c.x, c.y, c.width, c.height, c.paintBefore);
-        EXPECT_EQ(actual, expected) << CountDifferences(actual, expected) << " pixels differ, "
-                                    << FirstDifference(actual, expected);
+        const Pixels expected = ReadPicture(Path(c.file).c_str(), c.width, c.height);
+        ASSERT_EQ(expected.width, c.width);
+        for (int call = 0; call < 2; ++call) {
+            const HDC cached = g_pictureCache.Find(Path(c.file).c_str(), c.width, c.height);
+            ASSERT_NE(cached, nullptr);
+            const Pixels actual = ReadPixels(cached, 0, 0, c.width, c.height);
+            EXPECT_EQ(actual, expected)
+                << "call " << call << ": " << CountDifferences(actual, expected)
+                << " pixels differ, " << FirstDifference(actual, expected);
+        }
     }
 }
 
-TEST_F(PictureCacheTest, AReplacedFileIsDrawnFromTheNextCall) {
+// What the blend shows once a file has been changed from a picture that was drawn.
+enum class Shows {
+    // From the next call on: the file's picture as it is now, or, when it has none, the block
+    // left as it was.
+    TheFileNow,
+    // Cut short (perhaps still being written): the last picture until the file has stayed so
+    // for the hold, then the block left as it was.
+    TheLastPictureForAWhile,
+    // Locked against reading: the block left as it was; once the lock is gone, the picture
+    // from the next try, a retry interval after the last, though the file has not changed.
+    NothingUntilTriedAgain,
+};
+
+// Every state a file can be put in, one row each, each from a picture that was drawn.
+TEST_F(PictureCacheTest, EachChangeToTheFileShowsAsItsRuleSays) {
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    const auto write = [this](const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), bytes));
+    };
+    const auto deleteAndLook = [this] {
+        ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
+        Blend("b.bmp");  // the cache sees it gone
+    };
     struct Case {
         const char* name;
-        std::function<void()> replace;
+        std::function<void()> change;
+        Shows shows;
     };
     const Case cases[] = {
-        {"same size, written later",
+        {"replaced: same size, written later",
          [this] {
-             const FILETIME before = LastWrite("b.bmp");
              SolidPicture("b.bmp", RGB(0, 0, 255));
-             SetLastWrite("b.bmp", before, 2);
-         }},
-        {"another size", [this] { SolidPicture("b.bmp", RGB(0, 0, 255), 8, 6); }},
-        {"renamed over it",
+             Touch("b.bmp", 2);
+         },
+         Shows::TheFileNow},
+        {"replaced: same size, other pixels, rewritten in place",
+         [this] { Picture("b.bmp", 16, 12, Grain); }, Shows::TheFileNow},
+        {"replaced: another size", [this] { SolidPicture("b.bmp", RGB(0, 0, 255), 8, 6); },
+         Shows::TheFileNow},
+        {"replaced: renamed over it",
          [this] {
              SolidPicture("new.bmp", RGB(0, 0, 255), 20, 10);
              MoveFileExA(Path("new.bmp").c_str(), Path("b.bmp").c_str(), MOVEFILE_REPLACE_EXISTING);
-         }},
+         },
+         Shows::TheFileNow},
+        {"replaced: a run-length picture", [&] { write(HostileBmpBytes("rle8")); },
+         Shows::TheFileNow},
+        {"deleted", [this] { ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str())); }, Shows::TheFileNow},
+        {"reappears: deleted, then the same picture again, as when a file is restored",
+         [&] {
+             deleteAndLook();
+             SolidPicture("b.bmp", RGB(255, 0, 0));
+         },
+         Shows::TheFileNow},
+        {"reappears: deleted, then another picture moved in",
+         [&] {
+             deleteAndLook();
+             Picture("staged.bmp", 64, 48, Gradient);
+             MoveFileExA(Path("staged.bmp").c_str(), Path("b.bmp").c_str(),
+                         MOVEFILE_REPLACE_EXISTING);
+         },
+         Shows::TheFileNow},
+        {"does not load: text", [this] { Text("b.bmp", "this is not a picture\r\n"); },
+         Shows::TheFileNow},
+        {"does not load: noise", [&] { write(HostileBmpBytes("noise")); }, Shows::TheFileNow},
+        {"does not load: a folder",
+         [this] {
+             DeleteFileA(Path("b.bmp").c_str());
+             CreateDirectoryA(Path("b.bmp").c_str(), nullptr);
+         },
+         Shows::TheFileNow},
+        {"cut short: a header alone",
+         [this] { Text("b.bmp", std::string("BM\x36\x03\0\0\0\0\0\0\x36\0\0\0", 14)); },
+         Shows::TheLastPictureForAWhile},
+        {"cut short: empty", [this] { Text("b.bmp", ""); }, Shows::TheLastPictureForAWhile},
+        {"cut short: half the pixels", [&] { write(HostileBmpBytes("truncated_pixels")); },
+         Shows::TheLastPictureForAWhile},
+        // The tests run as root, which ignores permission bits on Linux; an open handle that
+        // shares nothing makes the file unreadable to every other opener.
+        {"locked against reading",
+         [&] {
+             // Another picture, locked before it is read: a lock alone changes nothing.
+             Picture("b.bmp", 64, 48, Gradient);
+             lock = CreateFileA(Path("b.bmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+             ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+         },
+         Shows::NothingUntilTriedAgain},
+    };
+    // The file's picture at the block's size as a load makes it; nothing when it has none.
+    const auto filePicture = [this] {
+        const std::wstring path = std::filesystem::path(Path("b.bmp")).wstring();
+        PictureStamp stamp;
+        HBITMAP picture = nullptr;
+        if (!ReadPictureStamp(path.c_str(), &stamp) ||
+            LoadPictureFile(path.c_str(), stamp, kBlockWidth, kBlockHeight, &picture) !=
+                PictureLoad::Loaded) {
+            return Pixels{};
+        }
+        Pixels pixels = BitmapPixels(picture, kBlockWidth, kBlockHeight);
+        DeleteObject(picture);
+        return pixels;
+    };
+    // Blends over stripes: true when the block was left as it was.
+    const auto leftAsItWas = [this] {
+        PaintStripes(surface.memoryDc);
+        const Pixels before = Block();
+        Blend("b.bmp");
+        return Block() == before;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        RemoveDirectoryA(Path("b.bmp").c_str());
         SolidPicture("b.bmp", RGB(255, 0, 0));
         Blend("b.bmp");
-        Blend("b.bmp");
         ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
-        c.replace();
-        Blend("b.bmp");
-        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 255)));
-        EXPECT_EQ(g_pictureCache.size(), 1u);
+        c.change();
+        switch (c.shows) {
+            case Shows::TheFileNow: {
+                const Pixels picture = filePicture();
+                for (int call = 0; call < 2; ++call) {
+                    if (picture.colours.empty()) {
+                        EXPECT_TRUE(leftAsItWas()) << "call " << call;
+                        EXPECT_EQ(g_pictureCache.size(), 0u);
+                    } else {
+                        Blend("b.bmp");
+                        EXPECT_EQ(Block(), picture) << "call " << call;
+                        EXPECT_EQ(g_pictureCache.size(), 1u);
+                    }
+                }
+                break;
+            }
+            case Shows::TheLastPictureForAWhile: {
+                ASSERT_TRUE(filePicture().colours.empty());
+                const ULONGLONG seen = GetTickCount64();
+                surface.ClearBlack();
+                Blend("b.bmp");
+                EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0))) << "at once";
+                while (!leftAsItWas() &&
+                       GetTickCount64() - seen < 3 * PictureCache::kCutShortHoldMs) {
+                    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
+                    Sleep(20);
+                }
+                const ULONGLONG held = GetTickCount64() - seen;
+                std::printf("%s: the last picture held %llu ms\n", c.name,
+                            static_cast<unsigned long long>(held));
+                EXPECT_GE(held, PictureCache::kCutShortHoldMs) << "the last picture went sooner";
+                EXPECT_LT(held, 3 * PictureCache::kCutShortHoldMs) << "it stayed";
+                EXPECT_TRUE(leftAsItWas()) << "and it stays so";
+                EXPECT_EQ(g_pictureCache.size(), 0u);
+                break;
+            }
+            case Shows::NothingUntilTriedAgain: {
+                EXPECT_TRUE(leftAsItWas());
+                EXPECT_TRUE(leftAsItWas());
+                CloseHandle(lock);
+                const ULONGLONG unlocked = GetTickCount64();
+                const Pixels picture = filePicture();
+                ASSERT_FALSE(picture.colours.empty());
+                while (Block() != picture &&
+                       GetTickCount64() - unlocked < 3 * PictureCache::kRetryUnreadableMs) {
+                    Blend("b.bmp");
+                    Sleep(20);
+                }
+                EXPECT_EQ(Block(), picture);
+                EXPECT_GE(GetTickCount64() - unlocked, PictureCache::kRetryUnreadableMs - 100)
+                    << "tried again sooner than the retry interval";
+                break;
+            }
+        }
     }
-}
-
-TEST_F(PictureCacheTest, ADeletedFileLeavesTheBlockAsItWasFromTheNextCall) {
-    SolidPicture("b.bmp", RGB(255, 0, 0));
-    Blend("b.bmp");
-    Blend("b.bmp");
-    ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
-    ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
-
-    surface.ClearBlack();
-    Blend("b.bmp");
-    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
-    PaintStripes(surface.memoryDc);
-    const Pixels before = Block();
-    Blend("b.bmp");
-    EXPECT_EQ(Block(), before);
-    EXPECT_EQ(g_pictureCache.size(), 0u);
-}
-
-TEST_F(PictureCacheTest, AFileThatReappearsIsDrawnAgain) {
-    SolidPicture("b.bmp", RGB(255, 0, 0));
-    Blend("b.bmp");
-    ASSERT_TRUE(DeleteFileA(Path("b.bmp").c_str()));
-    surface.ClearBlack();
-    Blend("b.bmp");
-    ASSERT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
-
-    // The same picture again, with the same size, as when a file is restored.
-    SolidPicture("b.bmp", RGB(255, 0, 0));
-    Blend("b.bmp");
-    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
 }
 
 TEST_F(PictureCacheTest, AnotherNameOrSizeIsAnotherEntry) {
@@ -271,7 +319,7 @@ TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
     CreateDirectoryA(Path("other").c_str(), nullptr);
     SolidPicture("other\\b.bmp", RGB(0, 0, 255));
     // The same size and time in both folders: only the folder tells them apart.
-    SetLastWrite("b.bmp", LastWrite("other\\b.bmp"), 0);
+    ASSERT_TRUE(SetLastWriteAfter(Path("b.bmp"), LastWriteOf(Path("other\\b.bmp")), 0));
 
     char previous[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, previous);
@@ -287,61 +335,6 @@ TEST_F(PictureCacheTest, TheSameRelativeNameInAnotherFolderIsAnotherFile) {
     EXPECT_TRUE(AllPixelsAre(first, RGB(255, 0, 0)));
     EXPECT_TRUE(AllPixelsAre(second, RGB(0, 0, 255)));
     EXPECT_EQ(g_pictureCache.size(), 2u);
-}
-
-TEST_F(PictureCacheTest, AFileThatDoesNotLoadGivesBlackFromTheNextCall) {
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
-        {"text", [this] { Text("b.bmp", "this is not a picture\r\n"); }},
-        {"a header cut short",
-         [this] { Text("b.bmp", std::string("BM\x36\x03\0\0\0\0\0\0\x36\0\0\0", 14)); }},
-        {"empty", [this] { Text("b.bmp", ""); }},
-        {"a folder",
-         [this] {
-             DeleteFileA(Path("b.bmp").c_str());
-             CreateDirectoryA(Path("b.bmp").c_str(), nullptr);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RemoveDirectoryA(Path("b.bmp").c_str());
-        SolidPicture("b.bmp", RGB(255, 0, 0));
-        Blend("b.bmp");
-        ASSERT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
-        c.spoil();
-        surface.ClearBlack();
-        Blend("b.bmp");
-        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
-        EXPECT_EQ(g_pictureCache.size(), 0u);
-        // And it stays black while it stays broken.
-        Blend("b.bmp");
-        EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
-    }
-}
-
-// A locked file is black; once the lock is gone it is drawn at the next try, which comes a
-// retry interval after the last, though the file itself has not changed.
-TEST_F(PictureCacheTest, AFileLockedAgainstReadingIsBlackUntilTriedAgainAfterTheLockIsGone) {
-    SolidPicture("b.bmp", RGB(255, 0, 0));
-    const HANDLE lock = CreateFileA(Path("b.bmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    surface.ClearBlack();
-    Blend("b.bmp");
-    EXPECT_TRUE(AllPixelsAre(Block(), RGB(0, 0, 0)));
-    CloseHandle(lock);
-    const ULONGLONG unlocked = GetTickCount64();
-    while (!AllPixelsAre(Block(), RGB(255, 0, 0)) &&
-           GetTickCount64() - unlocked < 3 * PictureCache::kRetryUnreadableMs) {
-        Blend("b.bmp");
-        Sleep(20);
-    }
-    EXPECT_TRUE(AllPixelsAre(Block(), RGB(255, 0, 0)));
-    EXPECT_GE(GetTickCount64() - unlocked, PictureCache::kRetryUnreadableMs - 100)
-        << "tried again sooner than the retry interval";
 }
 
 // The cache tells a frame whether its background is still the same picture: each load gets
