@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"

@@ -1,5 +1,5 @@
 // Host tool: tells whether Marovel can draw a picture file, by the same checks the program
-// makes when it loads one (the read bound and draw/bmp_decode.h), so
+// makes when it loads one (the read bound and picture/bmp_decode.h), so
 // scripts can say why a background stays black without a rule of their own. Exit code 0:
 // drawable; 1: not (a line on stdout says why); 2: wrong arguments.
 //   check_bmp FILE.bmp
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

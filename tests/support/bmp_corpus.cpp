@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "draw/bmp_bytes.h"
+#include "picture/bmp_bytes.h"
 #include "tools/plain_bmp.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
 

@@ -3,7 +3,7 @@
 // deleted, reappearing, not a picture, cut short, locked) shown as its rule says, in one table; a
 // generation for each load, one entry per file and size, a bounded number of entries, and no GDI
 // objects left behind.
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/gdi_count.h"

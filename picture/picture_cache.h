@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 
 class PictureCache {
   public:
@@ -36,7 +36,7 @@ class PictureCache {
     PictureCache& operator=(const PictureCache&) = delete;
 
     // A memory DC holding the picture of `path` decoded and scaled to `width` x `height`
-    // (draw/picture_file.h; kept in the screen's format when that loses nothing, so blits
+    // (picture/picture_file.h; kept in the screen's format when that loses nothing, so blits
     // onto a surface need no conversion), or nullptr when the file is missing or cannot be
     // shown. While a changed file is still being written (it changes, or it is shorter than
     // its headers say and has not stayed so for kCutShortHoldMs) the picture of its last

@@ -1,7 +1,7 @@
 // The picture cache: a few loaded bitmaps, each selected into its own memory DC, keyed by
 // the file's full path and the requested size, and checked against the file on every lookup;
 // beside them the files that could not be shown, with the state they were in.
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 
 #include <algorithm>
 #include <utility>

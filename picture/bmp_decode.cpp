@@ -1,10 +1,10 @@
 // The bitmap decoder: the layout worked out once from the headers and compared with the
 // file's length, then one reader a kind of pixel data.
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 
 #include <cstring>
 
-#include "draw/bmp_bytes.h"
+#include "picture/bmp_bytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 
 // Pictures of up to 65,536 pixels: every path of the decoder, well under a millisecond an input.
 constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 16;

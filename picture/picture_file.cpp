@@ -1,5 +1,5 @@
 // The picture load. Nothing is handed a path but the read below: the bytes are read into
-// memory, decoded by platform-free code (draw/bmp_decode.h) and scaled by GDI, so a file cut
+// memory, decoded by platform-free code (picture/bmp_decode.h) and scaled by GDI, so a file cut
 // short, changed or replaced meanwhile (Linux programs ignore Windows share modes) can at
 // worst give bytes that are not used, and no file is ever written.
 //
@@ -8,12 +8,12 @@
 // handle before and after the read must both be the one the caller saw. A write during the
 // read then always moves the last-write time, even on a file system that stamps only to
 // its clock tick, because the time it had is older than any tick the write can fall in.
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <atomic>
 #include <vector>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 #include "draw/gdi_guard.h"
 
 namespace {

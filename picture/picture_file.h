@@ -1,6 +1,6 @@
 // Loading a picture file for the frame, in memory and without writing anything: the file is
 // read through a handle that shares everything, its bytes are used only when they are one
-// stable state of the file (docs/picture-cache.md), decoded by draw/bmp_decode.h and scaled
+// stable state of the file (docs/picture-cache.md), decoded by picture/bmp_decode.h and scaled
 // to the asked size by GDI exactly as the platform's loader scales (StretchDIBits into a DIB
 // section of the asked size, in HALFTONE mode but for 1-bit pictures). Paths are wide, so a
 // folder or file name in any script works under any code page.
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 
 // How long a file must have been left alone before its bytes count: a last-write time
 // younger than this is waited out (at most this long, once per load) before the file is read.

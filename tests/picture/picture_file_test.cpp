@@ -6,7 +6,7 @@
 // program truncates, rewrites, renames over and deletes the file, rewrites it in place block
 // by block, writes it slowly or copies two pictures over it in turn (the last two never
 // black: a file cut short keeps the last picture). No file is written meanwhile.
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <windows.h>
 
@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
-#include "tests/draw/linux_files.h"
+#include "tests/picture/linux_files.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/pixels.h"
 

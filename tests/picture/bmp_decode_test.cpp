@@ -4,7 +4,7 @@
 // not hurt, and a file laid out whole holds its headers, colour table and pixels; and, where
 // ImageMagick's `convert` is on the path, every picture both read is decoded to
 // ImageMagick's pixels, but for the few differences listed with their reason.
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/bmp_bytes.h"
+#include "picture/bmp_bytes.h"
 #include "tests/support/bmp_corpus.h"
 #include "tools/file_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -5,7 +5,7 @@
 // in leak passes. (How the frame follows a file that changes between frames, is deleted,
 // locked or cut short is the picture cache's table, picture_cache_test.)
 //
-// The reference for a file is the loader's picture of it (draw/picture_file.h), which
+// The reference for a file is the loader's picture of it (picture/picture_file.h), which
 // picture_file_test shows to be the platform's LoadImageA picture for every file that
 // function reads right, and bmp_decode_test shows to be ImageMagick's reading of the file.
 //
@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
-#include "draw/picture_file.h"
+#include "picture/picture_cache.h"
+#include "picture/picture_file.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
