@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
@@ -32,7 +32,7 @@
 #include "field/shape_field.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/reference_frame.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/picture_dir.h"
 #include "tests/support/two_load_blend.h"
 
 namespace {
@@ -375,34 +375,11 @@ std::string WineVersion() {
     return fn ? std::string("Wine ") + fn() : std::string("Windows");
 }
 
-// A temporary directory of its own holding the background, made the current directory for
-// the run.
-class WorkDirectory {
-  public:
-    WorkDirectory() {
-        char here[MAX_PATH] = {};
-        GetCurrentDirectoryA(MAX_PATH, here);
-        home_ = here;
-        ok_ = SetCurrentDirectoryA(folder_.path().c_str()) && WritePicture(kBackgroundFile);
-    }
-    ~WorkDirectory() {
-        g_pictureCache.Clear();
-        SetCurrentDirectoryA(home_.c_str());
-    }
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-    bool ok() const { return ok_; }
-
-  private:
-    TempFolder folder_{"marovel-bench"};
-    std::string home_;
-    bool ok_;
-};
-
 int RunBenchmark() {
-    WorkDirectory work;
-    if (!work.ok()) {
+    // A folder of its own holding the background, the current directory for the run.
+    const PictureDirectory work("marovel-bench",
+                                PlainBmp24(kBackgroundWidth, kBackgroundHeight, Gradient));
+    if (GetFileAttributesA(kBackgroundFile) == INVALID_FILE_ATTRIBUTES) {
         std::fprintf(stderr, "frame_bench: cannot write %s in a temporary directory\n",
                      kBackgroundFile);
         return 1;

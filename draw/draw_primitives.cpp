@@ -3,7 +3,7 @@
 // before it returns: selections are undone, then the objects deleted. A call that cannot make
 // them (GDI out of handles) draws nothing, rather than with whatever the DC holds.
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "draw/gdi_guard.h"
 
 #include <cstring>

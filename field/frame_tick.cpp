@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "field/animation_settings.h"
 #include "field/frame_areas.h"
 #include "field/frame_plan.h"

@@ -65,7 +65,7 @@ run() {
 say "shape field, $ticks ticks per density, under the sanitizers"
 run long_run "$build/native/tests/field" env MAROVEL_LONG_RUN_TICKS="$ticks" ./long_run_test
 say "hostile background corpus"
-run hostile_background "$build/win/tests/draw" \
+run hostile_background "$build/win/tests/picture" \
     "$root/scripts/wine-run.sh" "$env_dir" ./hostile_background_test.exe
 say "$openings openings of the About box and of the settings dialog"
 # Bounded, so that a dialog loop that never ends cannot hold the script for ever.

@@ -5,6 +5,9 @@
 # fixed number of inputs from a fixed seed). SEED_TOOL names a host tool that writes seed
 # files into a folder; they are handed in as a list, so the run adds nothing to them.
 function(marovel_add_fuzzer name)
+  if(MAROVEL_WINDOWS)
+    return()
+  endif()
   cmake_parse_arguments(F "" "SEED_TOOL" "SOURCES;DEPENDS;ARGS" ${ARGN})
   find_program(MAROVEL_CLANGXX NAMES clang++ clang++-14)
   if(NOT MAROVEL_CLANGXX)

@@ -1,5 +1,5 @@
 // Host tool: tells whether Marovel can draw a picture file, by the same checks the program
-// makes when it loads one (the read bound, draw/bmp_file_check.h and draw/bmp_decode.h), so
+// makes when it loads one (the read bound and picture/bmp_decode.h), so
 // scripts can say why a background stays black without a rule of their own. Exit code 0:
 // drawable; 1: not (a line on stdout says why); 2: wrong arguments.
 //   check_bmp FILE.bmp
@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "draw/bmp_decode.h"
-#include "draw/bmp_file_check.h"
+#include "picture/bmp_decode.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -37,13 +36,14 @@ int main(int argc, char** argv) {
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     DecodedBmp decoded;
-    if (!BmpFileIsComplete(bytes.data(), read, read)) {
-        std::printf("it is not a complete Windows bitmap\n");
-        return 1;
+    switch (DecodeBmp(bytes.data(), read, &decoded)) {
+        case BmpVerdict::Picture:
+            return 0;
+        case BmpVerdict::NoPicture:
+            std::printf("it is a Windows bitmap with no pixels, or a compression it cannot have\n");
+            return 1;
+        default:
+            std::printf("it is not a complete Windows bitmap\n");
+            return 1;
     }
-    if (!DecodeBmp(bytes.data(), read, &decoded)) {
-        std::printf("it is a Windows bitmap with no pixels, or a compression it cannot have\n");
-        return 1;
-    }
-    return 0;
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/plain_bmp.h"
+
 namespace {
 
 // Indexes into the standard 16-colour palette.
@@ -132,32 +134,22 @@ Picture Small() {
     return p;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 // The DIB of one icon image: header, palette, colour rows and mask rows, bottom row first.
 std::vector<uint8_t> IconImage(const Picture& p) {
     const int colourStride = (p.size * 4 + 31) / 32 * 4;
     const int maskStride = (p.size + 31) / 32 * 4;
     std::vector<uint8_t> out;
-    Put32(out, 40);
-    Put32(out, p.size);
-    Put32(out, p.size * 2);  // colour rows and mask rows together
-    Put16(out, 1);
-    Put16(out, 4);
-    Put32(out, 0);  // BI_RGB
-    Put32(out, (colourStride + maskStride) * p.size);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutBmp32(out, 40);
+    PutBmp32(out, p.size);
+    PutBmp32(out, p.size * 2);  // colour rows and mask rows together
+    PutBmp16(out, 1);
+    PutBmp16(out, 4);
+    PutBmp32(out, 0);  // BI_RGB
+    PutBmp32(out, (colourStride + maskStride) * p.size);
+    PutBmp32(out, 0);
+    PutBmp32(out, 0);
+    PutBmp32(out, 0);
+    PutBmp32(out, 0);
     for (const auto& c : kPalette) {
         out.push_back(c[2]);
         out.push_back(c[1]);
@@ -182,19 +174,19 @@ bool WriteIcon(const std::string& path, const std::vector<Picture>& pictures) {
         images.push_back(IconImage(p));
     }
     std::vector<uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);  // icon
-    Put16(out, static_cast<uint32_t>(pictures.size()));
+    PutBmp16(out, 0);
+    PutBmp16(out, 1);  // icon
+    PutBmp16(out, static_cast<uint32_t>(pictures.size()));
     uint32_t offset = 6 + 16 * static_cast<uint32_t>(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         out.push_back(static_cast<uint8_t>(pictures[i].size));
         out.push_back(static_cast<uint8_t>(pictures[i].size));
         out.push_back(16);  // colours
         out.push_back(0);
-        Put16(out, 1);  // planes
-        Put16(out, 4);  // bits per pixel
-        Put32(out, static_cast<uint32_t>(images[i].size()));
-        Put32(out, offset);
+        PutBmp16(out, 1);  // planes
+        PutBmp16(out, 4);  // bits per pixel
+        PutBmp32(out, static_cast<uint32_t>(images[i].size()));
+        PutBmp32(out, offset);
         offset += static_cast<uint32_t>(images[i].size());
     }
     for (const auto& image : images) {

@@ -19,6 +19,12 @@ void PutBmp32(std::vector<uint8_t>& out, uint32_t value) {
     PutBmp16(out, value >> 16);
 }
 
+void PokeBmp32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
 uint32_t BmpRowBytes(int32_t width, uint32_t bitCount) {
     return (static_cast<uint32_t>(width) * bitCount + 31u) / 32u * 4u;
 }

@@ -1,8 +1,10 @@
 // The plain bitmap file: a bottom-up 24-bit picture with the 40-byte info header, as the
 // default background is shipped, and the little-endian writers its headers are made of.
-// Platform-free; the test kit builds its odd and hostile bitmaps from the same writers.
+// Platform-free; the icons and the test kit's odd and hostile bitmaps are written with the
+// same writers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -10,6 +12,8 @@
 // Appends `value` in 2 or 4 bytes, least significant first, as the format stores numbers.
 void PutBmp16(std::vector<uint8_t>& out, uint32_t value);
 void PutBmp32(std::vector<uint8_t>& out, uint32_t value);
+// Writes `value` over the four bytes at `at`, as a header field set after the fact.
+void PokeBmp32(std::vector<uint8_t>& out, size_t at, uint32_t value);
 
 // Bytes of one row of `width` pixels at `bitCount` bits, padded to a multiple of four.
 uint32_t BmpRowBytes(int32_t width, uint32_t bitCount);

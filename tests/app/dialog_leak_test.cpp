@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
 #include "res/resource.h"

@@ -2,7 +2,7 @@
 // reads (at most 199 bytes, up to a zero byte) and as a whole zero-terminated string, parsed
 // by ParseInteger from a buffer of exactly that size (so AddressSanitizer sees any read past
 // the terminating zero) and compared with the reference rule. Built with clang by
-// tests/dialogs/parse_integer_fuzz.cmake and run for a fixed number of inputs.
+// tests/dialogs/CMakeLists.txt and run for a fixed number of inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -418,10 +418,7 @@ class MaskedBitmapTest : public SurfaceTest {
                    [](int x, int y) { return kQuadrants[y][x]; });
         WriteBmp24(Path("wide.bmp").c_str(), 64, 8,
                    [](int x, int y) { return RGB(x * 4, y * 30, 255 - x * 4); });
-        WriteBmp24(Path("locked.bmp").c_str(), 16, 12, PictureColour);
         WriteText("text.bmp", "this is not a picture\r\n");
-        // A file that starts like a bitmap and ends inside its header.
-        WriteText("truncated.bmp", std::string("BM\x36\x03\0\0\0\0\0\0\x36\0\0\0", 14));
     }
 
     static void TearDownTestSuite() { delete folder_; }
@@ -524,29 +521,25 @@ TEST_F(MaskedBitmapTest, AScaledPictureKeepsItsCornerColours) {
     EXPECT_EQ(At(10 + 39, 20 + 29), kQuadrants[1][1]);
 }
 
-// A file that is missing, cannot be opened, or is not a bitmap leaves the block as it was,
-// whichever role it has.
+// A file with no picture (missing, or not a bitmap) leaves the block as it was, whichever
+// role it has, also when the other file is a picture. (Which states of a file give no picture
+// is the picture cache's table, picture_cache_test.)
 TEST_F(MaskedBitmapTest, AFileThatDoesNotLoadLeavesTheBufferAsItWas) {
     struct Case {
         const char* mask;
         const char* image;
     };
     const Case cases[] = {
-        {"missing.bmp", "missing.bmp"},     {"picture.bmp", "missing.bmp"},
-        {"missing.bmp", "picture.bmp"},     {"text.bmp", "text.bmp"},
-        {"truncated.bmp", "truncated.bmp"}, {"white.bmp", "text.bmp"},
-        {"locked.bmp", "locked.bmp"},
+        {"missing.bmp", "missing.bmp"},
+        {"picture.bmp", "missing.bmp"},
+        {"missing.bmp", "picture.bmp"},
+        {"white.bmp", "text.bmp"},
     };
-    // Held open with no sharing, so the loader cannot read it.
-    const HANDLE lock = CreateFileA(Path("locked.bmp").c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     const Pixels before = Buffer();
     for (const Case& c : cases) {
         Blend(10, 10, c.mask, c.image, 40, 30);
         EXPECT_EQ(Buffer(), before) << c.mask << " / " << c.image;
     }
-    CloseHandle(lock);
 }
 
 // No call leaves an object of its own selected in the buffer's DC: the pen, brush, font and

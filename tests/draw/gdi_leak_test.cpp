@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"

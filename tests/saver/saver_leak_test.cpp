@@ -8,10 +8,10 @@
 #include "draw/draw_surface.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_window.h"
-#include "tests/support/bmp_writer.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/marovel_process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/picture_dir.h"
+#include "tools/plain_bmp.h"
 
 namespace {
 
@@ -21,12 +21,10 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1200);
     RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);  // the defaults: ten rectangles, speed 900
     // A picture to draw, read from the working folder as the saver does from its own.
-    TempFolder folder("marovel-saver-leak");
-    ASSERT_TRUE(WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,
-                           [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 128); }));
-    char previous[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
+    const PictureDirectory folder("marovel-saver-leak", PlainBmp24(1024, 768, [](int x, int y) {
+                                      return static_cast<uint32_t>(RGB(x & 0xFF, y & 0xFF, 128));
+                                  }));
+    ASSERT_NE(GetFileAttributesA("b.bmp"), INVALID_FILE_ATTRIBUTES);
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterSaverClass(instance));
@@ -78,7 +76,6 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
                    UpdateWindow(window);
                });
     DestroyWindow(window);
-    SetCurrentDirectoryA(previous);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "draw/bmp_bytes.h"
+#include "picture/bmp_bytes.h"
 #include "tools/plain_bmp.h"
 
 namespace {
@@ -13,19 +13,15 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 using bmp::kBitFields;
+using bmp::kFileHeaderSize;
 using bmp::kJpeg;
 using bmp::kPng;
 using bmp::kRgb;
 using bmp::kRle4;
 using bmp::kRle8;
-constexpr uint32_t kFileHeaderSize = 14;
 
 void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
-}
-
-void Poke32(Bytes& out, size_t at, uint32_t value) {
-    bmp::Write32(out.data() + at, value);
 }
 
 // The fields of a BITMAPINFOHEADER and of its longer versions (40, 108 or 124 bytes).
@@ -469,12 +465,12 @@ std::vector<BmpCase> HostileBmpCorpus() {
     // Headers that lie.
     {
         Bytes b = Plain(16, 16, 24);
-        Poke32(b, 10, static_cast<uint32_t>(b.size()) + 1000);  // pixels past the end
+        PokeBmp32(b, 10, static_cast<uint32_t>(b.size()) + 1000);  // pixels past the end
         add("pixel_offset_past_end", b);
-        Poke32(b, 10, 0);  // pixels inside the headers
+        PokeBmp32(b, 10, 0);  // pixels inside the headers
         add("pixel_offset_zero", b);
         b = Plain(16, 16, 24);
-        Poke32(b, 2, 0xFFFFFFF0u);
+        PokeBmp32(b, 2, 0xFFFFFFF0u);
         add("file_size_huge", b);
     }
     for (uint16_t depth : {uint16_t{0}, uint16_t{7}, uint16_t{64}}) {
@@ -523,4 +519,13 @@ std::vector<BmpCase> HostileBmpCorpus() {
     add("noise", Noise(4096, 12345));
     add("noise_large", Noise(1 << 20, 777));
     return corpus;
+}
+
+std::vector<uint8_t> HostileBmpBytes(const std::string& name) {
+    for (const BmpCase& c : HostileBmpCorpus()) {
+        if (c.name == name) {
+            return c.bytes;
+        }
+    }
+    return {};
 }

@@ -18,6 +18,8 @@ struct BmpCase {
 
 // The corpus, always the same bytes (any pseudo-random content comes from fixed seeds).
 std::vector<BmpCase> HostileBmpCorpus();
+// The bytes of the corpus file `name`; empty when the corpus has none of that name.
+std::vector<uint8_t> HostileBmpBytes(const std::string& name);
 
 // A picture a test knows pixel by pixel, to be written in one of the uncompressed layouts the
 // loader is handed, so that what is drawn can be compared with what was written.

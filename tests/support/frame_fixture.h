@@ -14,7 +14,7 @@
 #include <string>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 
 class PictureCache {
   public:
@@ -24,6 +24,11 @@ class PictureCache {
     // A file that could not be opened (locked, no access) is tried again after this long even
     // when it has not changed.
     static constexpr DWORD kRetryUnreadableMs = 1000;
+    // A file shorter than its headers say is taken for one still being written: the last
+    // picture of it stays until the file has stayed so, unchanged, this long; only then is it
+    // black. A slow writer (a download's pace, 64 KiB every 100 ms) or a copy paused for a
+    // moment keeps the last picture on the screen.
+    static constexpr DWORD kCutShortHoldMs = 1000;
 
     PictureCache() = default;
     ~PictureCache();
@@ -31,10 +36,11 @@ class PictureCache {
     PictureCache& operator=(const PictureCache&) = delete;
 
     // A memory DC holding the picture of `path` decoded and scaled to `width` x `height`
-    // (draw/picture_file.h; kept in the screen's format when that loses nothing, so blits
+    // (picture/picture_file.h; kept in the screen's format when that loses nothing, so blits
     // onto a surface need no conversion), or nullptr when the file is missing or cannot be
-    // shown. While a changed file is still being written the picture of its last stable
-    // state stays. The DC belongs to the cache. It stays valid, also when its file is loaded
+    // shown. While a changed file is still being written (it changes, or it is shorter than
+    // its headers say and has not stayed so for kCutShortHoldMs) the picture of its last
+    // stable state stays. The DC belongs to the cache. It stays valid, also when its file is loaded
     // again, until a later lookup of the same path and size finds the file gone or broken,
     // or a lookup of another file evicts it, or Clear runs. A relative path is taken from the
     // current directory at the time of the call; the narrow form is in the ANSI code page.
@@ -58,11 +64,12 @@ class PictureCache {
         int32_t width;
         int32_t height;
         PictureStamp stamp;
-        bool unreadable;
-        uint64_t when;  // GetTickCount64 of the attempt
+        PictureLoad load;  // Unreadable, CutShort or NotPicture
+        uint64_t when;     // GetTickCount64 of the first attempt in this state
     };
 
     HDC Lookup(const std::wstring& fullPath, int32_t width, int32_t height);
+    HDC Use(Entry& entry);
     void Release(size_t index);
     // Remembers `failure` as the newest, in place of `same` (its earlier failure, or end()).
     void RememberFailure(std::vector<Failure>::iterator same, Failure failure);

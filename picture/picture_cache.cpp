@@ -1,7 +1,7 @@
 // The picture cache: a few loaded bitmaps, each selected into its own memory DC, keyed by
 // the file's full path and the requested size, and checked against the file on every lookup;
 // beside them the files that could not be shown, with the state they were in.
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 
 #include <algorithm>
 #include <utility>
@@ -133,35 +133,39 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         return nullptr;
     }
     if (cached && (*found)->stamp == stamp) {
-        (*found)->lastUse = ++useClock_;
-        lastGeneration_ = (*found)->generation;
-        return (*found)->dc;
+        return Use(**found);
     }
-    // A file that could not be shown is not read again in the same state; one that could not
-    // even be opened is tried again now and then, as a lock or a permission can go away.
-    if (failed != failures_.end() && failed->stamp == stamp &&
-        !(failed->unreadable && GetTickCount64() - failed->when >= kRetryUnreadableMs)) {
-        return nullptr;
+    if (failed != failures_.end() && failed->stamp == stamp) {
+        const uint64_t waited = GetTickCount64() - failed->when;
+        // A file cut short is not read again in the same state; its last picture stays
+        // while it may still be being written.
+        if (failed->load == PictureLoad::CutShort && waited < kCutShortHoldMs) {
+            return cached ? Use(**found) : nullptr;
+        }
+        // A file that could not be shown is not read again in the same state either; one
+        // that could not even be opened is tried again now and then, as a lock or a
+        // permission can go away.
+        if (!(failed->load == PictureLoad::Unreadable && waited >= kRetryUnreadableMs)) {
+            if (cached) {
+                Release(index);
+            }
+            return nullptr;
+        }
     }
 
     HBITMAP bitmap = nullptr;
     const PictureLoad load = LoadPictureFile(fullPath.c_str(), stamp, width, height, &bitmap);
     if (load == PictureLoad::Changing) {
         // Still being written: the last stable state's picture, if any, until it settles.
-        if (cached) {
-            (*found)->lastUse = ++useClock_;
-            lastGeneration_ = (*found)->generation;
-            return (*found)->dc;
-        }
-        return nullptr;
+        return cached ? Use(**found) : nullptr;
     }
     if (load != PictureLoad::Loaded) {
-        if (cached) {
+        const bool held = load == PictureLoad::CutShort && cached;
+        if (cached && !held) {
             Release(index);
         }
-        RememberFailure(failed, {fullPath, width, height, stamp, load == PictureLoad::Unreadable,
-                                 GetTickCount64()});
-        return nullptr;
+        RememberFailure(failed, {fullPath, width, height, stamp, load, GetTickCount64()});
+        return held ? Use(**found) : nullptr;
     }
     if (failed != failures_.end()) {
         failures_.erase(failed);
@@ -175,10 +179,8 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         DeleteObject(entry.bitmap);
         entry.bitmap = bitmap;
         entry.stamp = stamp;
-        entry.lastUse = ++useClock_;
         entry.generation = ++generations_;
-        lastGeneration_ = entry.generation;
-        return entry.dc;
+        return Use(entry);
     }
     const HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) {
@@ -196,6 +198,12 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
                                                         previous, ++useClock_, ++generations_}));
     lastGeneration_ = entries_.back()->generation;
     return dc;
+}
+
+HDC PictureCache::Use(Entry& entry) {
+    entry.lastUse = ++useClock_;
+    lastGeneration_ = entry.generation;
+    return entry.dc;
 }
 
 void PictureCache::Clear() {

@@ -1,9 +1,10 @@
-// The bitmap decoder: the layout worked out once by draw/bmp_file_check (which also says the
-// file holds every byte its headers promise), then one reader a kind of pixel data.
-#include "draw/bmp_decode.h"
+// The bitmap decoder: the layout worked out once from the headers and compared with the
+// file's length, then one reader a kind of pixel data.
+#include "picture/bmp_decode.h"
 
-#include "draw/bmp_bytes.h"
-#include "draw/bmp_file_check.h"
+#include <cstring>
+
+#include "picture/bmp_bytes.h"
 
 namespace {
 
@@ -11,6 +12,17 @@ using bmp::Read16;
 using bmp::Read32;
 
 constexpr size_t kPaletteEntries = 256;
+
+bool KnownDepth(uint32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Too few bytes for the headers: the beginning of a bitmap if what there is starts as one.
+BmpVerdict HeadersCut(const uint8_t* bytes, size_t size) {
+    const size_t signature = size < 2 ? size : 2;
+    return signature == 0 || std::memcmp(bytes, "BM", signature) == 0 ? BmpVerdict::CutShort
+                                                                      : BmpVerdict::NotBitmap;
+}
 
 // One colour field of a bit-field picture: where it lies and how wide it is.
 struct Field {
@@ -61,7 +73,7 @@ struct Masks {
 Masks ReadMasks(const uint8_t* bytes, const BmpLayout& l) {
     uint32_t red, green, blue;
     if (l.compression == bmp::kBitFields || l.compression == bmp::kAlphaBitFields) {
-        const uint8_t* at = bytes + kBmpFileHeaderSize + kBmpInfoHeaderSize;
+        const uint8_t* at = bytes + bmp::kFileHeaderSize + bmp::kInfoHeaderSize;
         red = Read32(at);
         green = Read32(at + 4);
         blue = Read32(at + 8);
@@ -188,7 +200,7 @@ bool Decodable(const BmpLayout& l) {
         case bmp::kAlphaBitFields:
             // The masks follow a 40-byte header or lie within one of 52 bytes or more.
             return (l.bits == 16 || l.bits == 24 || l.bits == 32) &&
-                   (l.infoSize == kBmpInfoHeaderSize || l.infoSize >= kBmpInfoHeaderSize + 12);
+                   (l.infoSize == bmp::kInfoHeaderSize || l.infoSize >= bmp::kInfoHeaderSize + 12);
         default:
             return false;
     }
@@ -196,14 +208,85 @@ bool Decodable(const BmpLayout& l) {
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out, uint64_t maxPixels) {
+BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
+    if (size < bmp::kFileHeaderSize + 4 || std::memcmp(bytes, "BM", 2) != 0) {
+        return HeadersCut(bytes, size);
+    }
+    BmpLayout l{};
+    const uint32_t pixelOffset = Read32(bytes + 10);
+    l.infoSize = Read32(bytes + 14);
+    const uint8_t* info = bytes + bmp::kFileHeaderSize;
+    uint64_t masks = 0;
+    if (l.infoSize == bmp::kCoreHeaderSize) {
+        if (size < bmp::kFileHeaderSize + bmp::kCoreHeaderSize) {
+            return BmpVerdict::CutShort;
+        }
+        l.width = Read16(info + 4);
+        l.height = Read16(info + 6);
+        l.bits = Read16(info + 10);
+        l.colours = l.bits <= 8 ? uint64_t{1} << l.bits : 0;
+        l.entrySize = 3;
+    } else if (l.infoSize >= bmp::kInfoHeaderSize && l.infoSize <= bmp::kLongestInfoHeaderSize) {
+        if (size < bmp::kFileHeaderSize + bmp::kInfoHeaderSize) {
+            return BmpVerdict::CutShort;
+        }
+        const int64_t width = static_cast<int32_t>(Read32(info + 4));
+        l.width = static_cast<uint64_t>(width < 0 ? -width : width);
+        l.height = static_cast<int32_t>(Read32(info + 8));
+        l.bits = Read16(info + 14);
+        l.compression = Read32(info + 16);
+        l.imageSize = Read32(info + 20);
+        const uint64_t coloursUsed = Read32(info + 32);
+        // The stated colour count up to 256, else the depth's full table.
+        l.colours = coloursUsed ? (coloursUsed < kPaletteEntries ? coloursUsed : kPaletteEntries)
+                                : (l.bits <= 8 ? uint64_t{1} << l.bits : 0);
+        l.entrySize = 4;
+        if (l.infoSize == bmp::kInfoHeaderSize && l.compression == bmp::kBitFields) {
+            masks = 12;
+        } else if (l.infoSize == bmp::kInfoHeaderSize && l.compression == bmp::kAlphaBitFields) {
+            masks = 16;
+        }
+    } else {
+        return BmpVerdict::NotBitmap;
+    }
+    if (!KnownDepth(l.bits)) {
+        return BmpVerdict::NotBitmap;
+    }
+    l.paletteStart = bmp::kFileHeaderSize + l.infoSize + masks;
+    l.headerEnd = l.paletteStart + l.colours * l.entrySize;
+    l.pixelStart = pixelOffset ? pixelOffset : l.headerEnd;
+    l.rowBytes = (l.width * l.bits + 31) / 32 * 4;  // width < 2^32, bits <= 32
+    l.rows = static_cast<uint64_t>(l.height < 0 ? -l.height : l.height);
+    if (l.headerEnd > size || l.pixelStart > size) {
+        return BmpVerdict::CutShort;
+    }
+    const uint64_t available = size - l.pixelStart;
+    if (l.compression == bmp::kRle8 || l.compression == bmp::kRle4) {
+        // A run-length stream is read up to its stated size; without one it has no end.
+        if (l.imageSize == 0) {
+            return BmpVerdict::NotBitmap;
+        }
+        if (l.imageSize > available) {
+            return BmpVerdict::CutShort;
+        }
+    } else if (l.rowBytes != 0 && l.rows > available / l.rowBytes) {
+        return BmpVerdict::CutShort;
+    }
+    *layout = l;
+    return BmpVerdict::Picture;
+}
+
+BmpVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out, uint64_t maxPixels) {
     *out = DecodedBmp{};
     const uint64_t bound = maxPixels < kBmpMaxPixels ? maxPixels : kBmpMaxPixels;
     BmpLayout l;
-    if (!BmpFileIsComplete(bytes, size, size) || !ReadBmpLayout(bytes, size, &l) || !Decodable(l) ||
-        l.width == 0 || l.rows == 0 || l.width > bound || l.rows > bound / l.width ||
-        l.pixelStart < l.headerEnd) {
-        return false;
+    const BmpVerdict laidOut = ReadBmpLayout(bytes, size, &l);
+    if (laidOut != BmpVerdict::Picture) {
+        return laidOut;
+    }
+    if (!Decodable(l) || l.width == 0 || l.rows == 0 || l.width > bound ||
+        l.rows > bound / l.width || l.pixelStart < l.headerEnd) {
+        return BmpVerdict::NoPicture;
     }
     DecodedBmp& d = *out;
     d.width = static_cast<uint32_t>(l.width);
@@ -225,5 +308,5 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out, uint64_t maxP
         d.pixels.assign(static_cast<size_t>(d.width) * d.height, 0);
         ReadColours(bytes, l, &d);
     }
-    return true;
+    return BmpVerdict::Picture;
 }

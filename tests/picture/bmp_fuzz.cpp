@@ -1,15 +1,14 @@
-// libFuzzer target for the code that reads a picture file's bytes: the completeness check
-// and the decoder, on a buffer of exactly the input's size (so AddressSanitizer sees any read
-// past the end), with what the two must agree on checked for every input. Built with clang
-// by tests/draw/bmp_fuzz.cmake and seeded with the hostile bitmap corpus.
+// libFuzzer target for the code that reads a picture file's bytes: the layout, its
+// completeness and the decoder, on a buffer of exactly the input's size (so AddressSanitizer
+// sees any read past the end), with what the verdicts must agree on checked for every input.
+// Built with clang by tests/draw/CMakeLists.txt and seeded with the hostile bitmap corpus.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "draw/bmp_decode.h"
-#include "draw/bmp_file_check.h"
+#include "picture/bmp_decode.h"
 
 // Pictures of up to 65,536 pixels: every path of the decoder, well under a millisecond an input.
 constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 16;
@@ -20,16 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(bytes.get(), data, size);
     }
     const uint8_t* file = size ? bytes.get() : nullptr;
-    const size_t head = size < kBmpHeadBytes ? size : kBmpHeadBytes;
-    const bool complete = BmpFileIsComplete(file, head, size);
     BmpLayout layout;
-    const bool laidOut = ReadBmpLayout(file, size, &layout);
+    const BmpVerdict laidOut = ReadBmpLayout(file, size, &layout);
     DecodedBmp d;
-    const bool decoded = DecodeBmp(file, size, &d, kFuzzMaxPixels);
-    if ((complete && !laidOut) || (decoded && !complete)) {
+    const BmpVerdict decoded = DecodeBmp(file, size, &d, kFuzzMaxPixels);
+    // The decoder reads the layout once and adds only its own refusal; a file laid out whole
+    // holds every byte the layout names.
+    if ((laidOut == BmpVerdict::NoPicture) ||
+        (laidOut != BmpVerdict::Picture && decoded != laidOut) ||
+        (laidOut == BmpVerdict::Picture && decoded != BmpVerdict::Picture &&
+         decoded != BmpVerdict::NoPicture) ||
+        (laidOut == BmpVerdict::Picture && (layout.headerEnd > size || layout.pixelStart > size))) {
         std::abort();
     }
-    if (decoded) {
+    if (decoded == BmpVerdict::Picture) {
         const size_t count = static_cast<size_t>(d.width) * d.height;
         if (d.width == 0 || d.height == 0 || count > kFuzzMaxPixels ||
             (d.indexed ? d.indices.size() != static_cast<size_t>(d.stride) * d.height ||
@@ -46,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (all > 0xFFFFFF) {
             std::abort();
         }
+    } else if (d.width != 0 || !d.pixels.empty() || !d.indices.empty()) {
+        std::abort();
     }
     return 0;
 }

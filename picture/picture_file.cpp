@@ -1,5 +1,5 @@
 // The picture load. Nothing is handed a path but the read below: the bytes are read into
-// memory, decoded by platform-free code (draw/bmp_decode.h) and scaled by GDI, so a file cut
+// memory, decoded by platform-free code (picture/bmp_decode.h) and scaled by GDI, so a file cut
 // short, changed or replaced meanwhile (Linux programs ignore Windows share modes) can at
 // worst give bytes that are not used, and no file is ever written.
 //
@@ -8,12 +8,12 @@
 // handle before and after the read must both be the one the caller saw. A write during the
 // read then always moves the last-write time, even on a file system that stamps only to
 // its clock tick, because the time it had is older than any tick the write can fall in.
-#include "draw/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <atomic>
 #include <vector>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 #include "draw/gdi_guard.h"
 
 namespace {
@@ -72,12 +72,6 @@ bool Settled(const wchar_t* path, const PictureStamp& stamp) {
     PictureStamp again;
     return ReadPictureStamp(path, &again) && again == stamp;
 }
-
-// The bytes of the last file read, kept for the next read while they are no larger than
-// kKeptBufferBytes: under Wine here, committing and first touching 2.3 MB of fresh memory
-// takes 13 ms, reading the file into pages already touched 0.1 ms.
-std::vector<uint8_t> pictureBytes;
-constexpr size_t kKeptBufferBytes = size_t{16} << 20;
 
 // The whole file as it is in the state `stamp`, or Changing or Unreadable.
 PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
@@ -175,23 +169,23 @@ bool ReadPictureStamp(const wchar_t* path, PictureStamp* stamp) {
 PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
                             int32_t height, HBITMAP* picture) {
     *picture = nullptr;
-    if (!path || stamp.size > kPictureFileMaxBytes || width <= 0 || height <= 0) {
+    if (!path || stamp.size > kBmpMaxFileBytes || width <= 0 || height <= 0) {
         return PictureLoad::NotPicture;
     }
-    std::vector<uint8_t>& bytes = pictureBytes;
-    PictureLoad result = ReadStable(path, stamp, &bytes);
-    if (result == PictureLoad::Loaded) {
-        DecodedBmp decoded;
-        if (DecodeBmp(bytes.data(), bytes.size(), &decoded)) {
-            *picture = Scale(decoded, width, height);
-        }
-        result = *picture ? PictureLoad::Loaded : PictureLoad::NotPicture;
+    std::vector<uint8_t> bytes;
+    const PictureLoad read = ReadStable(path, stamp, &bytes);
+    if (read != PictureLoad::Loaded) {
+        return read;
     }
-    bytes.clear();
-    if (bytes.capacity() > kKeptBufferBytes) {
-        std::vector<uint8_t>().swap(bytes);
+    DecodedBmp decoded;
+    const BmpVerdict verdict = DecodeBmp(bytes.data(), bytes.size(), &decoded);
+    if (verdict == BmpVerdict::CutShort) {
+        return PictureLoad::CutShort;
     }
-    return result;
+    if (verdict == BmpVerdict::Picture) {
+        *picture = Scale(decoded, width, height);
+    }
+    return *picture ? PictureLoad::Loaded : PictureLoad::NotPicture;
 }
 
 uint64_t PictureFileReads() {

@@ -1,6 +1,6 @@
 // Loading a picture file for the frame, in memory and without writing anything: the file is
 // read through a handle that shares everything, its bytes are used only when they are one
-// stable state of the file (docs/picture-cache.md), decoded by draw/bmp_decode.h and scaled
+// stable state of the file (docs/picture-cache.md), decoded by picture/bmp_decode.h and scaled
 // to the asked size by GDI exactly as the platform's loader scales (StretchDIBits into a DIB
 // section of the asked size, in HALFTONE mode but for 1-bit pictures). Paths are wide, so a
 // folder or file name in any script works under any code page.
@@ -10,12 +10,7 @@
 
 #include <cstdint>
 
-#include "draw/bmp_decode.h"
-
-// The largest picture file that is read (draw/bmp_decode.h). A larger file is not read at all
-// and is treated like one that is not a picture. The bytes of a file up to 16 MiB stay
-// allocated for the next read; a larger file's are given back after its load.
-constexpr uint64_t kPictureFileMaxBytes = kBmpMaxFileBytes;
+#include "picture/bmp_decode.h"
 
 // How long a file must have been left alone before its bytes count: a last-write time
 // younger than this is waited out (at most this long, once per load) before the file is read.
@@ -36,7 +31,9 @@ enum class PictureLoad {
     Loaded,      // the picture, made from bytes of the state `stamp` names
     Changing,    // the file changed before or while it was read: nothing is known of it yet
     Unreadable,  // it cannot be opened (locked by another program, no access)
-    NotPicture,  // larger than kPictureFileMaxBytes, incomplete, or not a bitmap
+    CutShort,    // the beginning of a bitmap, shorter than its headers say: perhaps still
+                 // being written
+    NotPicture,  // larger than kBmpMaxFileBytes (not read at all), or not a bitmap it can draw
 };
 
 // Loads the file at `path`, whose stamp was just read as `stamp`, scaled to `width` x

@@ -3,9 +3,10 @@
 // platform's loader makes of every corpus file it reads right; a file larger than the read
 // bound is not read; a file that cannot be shown is not read again until it changes; and
 // frames go on, showing the picture or black and never a mix of two pictures, while a Linux
-// program truncates, rewrites, renames over and deletes the file, or rewrites it in place
-// block by block. No file is written meanwhile.
-#include "draw/picture_file.h"
+// program truncates, rewrites, renames over and deletes the file, rewrites it in place block
+// by block, writes it slowly or copies two pictures over it in turn (the last two never
+// black: a file cut short keeps the last picture). No file is written meanwhile.
+#include "picture/picture_file.h"
 
 #include <windows.h>
 
@@ -16,23 +17,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "draw/bmp_decode.h"
+#include "picture/bmp_decode.h"
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
-#include "tests/draw/linux_files.h"
-#include "tests/support/picture_dir.h"
+#include "tests/picture/linux_files.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/pixels.h"
 
 namespace {
-
-constexpr int kBufferWidth = 1200;
-constexpr int kBufferHeight = 800;
 
 uint32_t Colour(int32_t x, int32_t y) {
     return static_cast<uint32_t>((x * 37 + y * 11) & 0xFF) |
@@ -89,16 +88,6 @@ uint32_t Stripes(int32_t x, int32_t y) {
     return ((x / 16 + y / 16) % 2) ? 0x20C040u : 0xC02080u;
 }
 
-std::vector<uint8_t> CorpusFile(const std::string& name) {
-    for (const BmpCase& c : HostileBmpCorpus()) {
-        if (c.name == name) {
-            return c.bytes;
-        }
-    }
-    ADD_FAILURE() << "no corpus file " << name;
-    return {};
-}
-
 // Every file under `folder`, with its size: what a run may have written there.
 std::set<std::string> FilesUnder(const std::string& folder) {
     std::set<std::string> files;
@@ -116,56 +105,7 @@ std::string TempPath() {
     return temp;
 }
 
-// A folder of its own, a surface like the main one, and an empty cache.
-class PictureFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int serial = 0;
-        folder_ = std::string(temp) + "marovel-picture-" + std::to_string(GetCurrentProcessId()) +
-                  "-" + std::to_string(++serial);
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        g_pictureCache.Clear();
-        surface.Create(nullptr, kBufferWidth, kBufferHeight);
-    }
-    void TearDown() override {
-        g_pictureCache.Clear();
-        surface.Release();
-        for (const char* name : {"b.bmp", "good.bmp", "staged.bmp"}) {
-            DeleteFileA(Path(name).c_str());
-        }
-        RemoveDirectoryA(folder_.c_str());
-    }
-
-    std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
-
-    // Moves the file's last-write time on by a second, as a later edit of the same size would.
-    void Touch(const std::string& name) {
-        const HANDLE file = CreateFileA(Path(name).c_str(), FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        FILETIME time;
-        GetFileTime(file, nullptr, nullptr, &time);
-        ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
-        t.QuadPart += 10000000ull;
-        time = {t.LowPart, t.HighPart};
-        SetFileTime(file, nullptr, nullptr, &time);
-        CloseHandle(file);
-    }
-
-    // The block the frame's blend leaves after a black clear.
-    Pixels Drawn(const std::string& name, int width, int height) {
-        surface.ClearBlack();
-        surface.DrawMaskedBitmap(nullptr, 0, 0, Path(name).c_str(), Path(name).c_str(), width,
-                                 height);
-        return ReadPixels(surface.memoryDc, 0, 0, width, height);
-    }
-
-    DrawSurface surface;
-    std::string folder_;
-};
+using PictureFileTest = PictureTest;
 
 // Each picture is drawn at its own size, so no scaling blurs it, and compared with the
 // colours the test wrote (16-bit fields widened so that full scale is 255), in the layout
@@ -227,8 +167,8 @@ TEST_F(PictureFileTest, AFileLongerThanTheReadBoundIsBlack) {
         bool drawn;
     };
     const Case cases[] = {
-        {"at the bound", kPictureFileMaxBytes, true},
-        {"one byte past it", kPictureFileMaxBytes + 1, false},
+        {"at the bound", kBmpMaxFileBytes, true},
+        {"one byte past it", kBmpMaxFileBytes + 1, false},
         {"4.8 GB", 4800000000ull, false},
     };
     for (const Case& c : cases) {
@@ -248,73 +188,154 @@ TEST_F(PictureFileTest, AFileLongerThanTheReadBoundIsBlack) {
     }
 }
 
-// A Linux program (not held off by Windows share modes) changes the file in every way it can,
-// over and over, while frames are drawn. Every frame shows the picture or black, and
-// some show the picture.
-TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramTruncatesRewritesRenamesOverAndDeletes) {
+// A Linux program (not held off by Windows share modes) changes the file over and over while
+// frames are drawn: in every way it can; in place, block by block; slowly, at a download's
+// pace; or as copies of two pictures in turn. Every frame shows one of the pictures or black, never
+// anything else, and some show each picture written. A file cut short (being written) keeps the
+// last picture: where nothing is deleted or left cut short for long, no frame is black.
+TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramChangesTheFile) {
     if (!LinuxFiles::Available()) {
         GTEST_SKIP() << "needs Wine on Linux";
     }
-    // The code that let the loader read the user's file died under this writer after 1 to 21
-    // frames (0.03 to 1.7 s) in eight runs.
-    constexpr auto kChurn = std::chrono::seconds(15);
-    const std::vector<uint8_t> good = PlainBmp24(1024, 768, Gradient);
-    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), good));
-    const Pixels expected = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
-    ASSERT_FALSE(expected.colours.empty());
+    const std::vector<uint8_t> a = PlainBmp24(1024, 768, Gradient);
+    const std::vector<uint8_t> b = PlainBmp24(1024, 768, Stripes);
+    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), a));
+    const Pixels expectedA = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
+    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), b));
+    const Pixels expectedB = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
+    ASSERT_FALSE(expectedA.colours.empty() || expectedB.colours.empty());
     const std::string target = LinuxFiles::UnixPath(Path("b.bmp").c_str());
     const std::string staged = LinuxFiles::UnixPath(Path("staged.bmp").c_str());
     ASSERT_FALSE(target.empty() || staged.empty());
 
-    const std::set<std::string> tempBefore = FilesUnder(TempPath());
-    std::atomic<bool> stop{false};
-    std::atomic<uint64_t> cycles{0};
     // Each state is held for a pause from a short cycle, 0 to 15 ms, so that a reader meets
     // every state at every point of its own work: a load takes tens of milliseconds. Now and
     // then a state is held for 150 ms, long enough to settle, so the picture is shown too.
-    std::thread writer([&] {
+    // (The code that let the loader read the user's file died under this writer after 1 to
+    // 21 frames, 0.03 to 1.7 s, in eight runs.)
+    const auto everyWay = [&](size_t n) {
         const DWORD pauses[] = {0, 1, 3, 7, 15, 2, 10, 5, 150};
-        size_t step = 0;
+        size_t step = n * 5;
         auto pause = [&] { Sleep(pauses[step++ % (sizeof(pauses) / sizeof(pauses[0]))]); };
-        while (!stop) {
-            LinuxFiles::Write(target, good);  // rewritten in place, as cp does
-            pause();
-            LinuxFiles::Truncate(target, good.size() / 2);  // cut short under a reader
-            pause();
-            LinuxFiles::Write(target, good);
-            pause();
-            LinuxFiles::Write(staged, good);  // written beside it and moved over it
-            LinuxFiles::Rename(staged, target);
-            pause();
-            LinuxFiles::Unlink(target);
-            pause();
-            ++cycles;
+        LinuxFiles::Write(target, a);  // rewritten in place, as cp does
+        pause();
+        LinuxFiles::Truncate(target, a.size() / 2);  // cut short under a reader
+        pause();
+        LinuxFiles::Write(target, a);
+        pause();
+        LinuxFiles::Write(staged, a);  // written beside it and moved over it
+        LinuxFiles::Rename(staged, target);
+        pause();
+        LinuxFiles::Unlink(target);
+        pause();
+    };
+    // Emptied, then written 64 KiB every 100 ms (3.7 s a picture), B then A, each left whole
+    // for 300 ms.
+    const auto slowly = [&](size_t n) {
+        LinuxFiles::Truncate(target, 0);
+        LinuxFiles::Overwrite(target, n % 2 ? a : b, 64 * 1024, [] { Sleep(100); });
+        Sleep(300);
+    };
+    // B and A copied over it in turn, as cp does, every 50 ms.
+    const auto copies = [&](size_t n) {
+        LinuxFiles::Write(target, n % 2 ? a : b);
+        Sleep(50);
+    };
+    // A and B rewritten in place, 4 KiB at a time with 1 ms pauses, as `dd conv=notrunc`
+    // does, each whole picture held for a moment now and then (mostly 1 ms, sometimes long
+    // enough to settle): never the top of one and the bottom of the other, however the
+    // reads fall among the writes.
+    const auto inPlace = [&](size_t n) {
+        const DWORD holds[] = {1, 1, 150, 400, 1, 1};
+        if (n == 0) {
+            LinuxFiles::Write(target, a);
         }
-    });
-    uint64_t frames = 0, pictures = 0, blacks = 0, others = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kChurn) {
-        const Pixels drawn = Drawn("b.bmp", 1024, 768);
-        ++frames;
-        if (drawn == expected) {
-            ++pictures;
-        } else if (AllBlack(drawn)) {
-            ++blacks;
-        } else {
-            ++others;
+        LinuxFiles::Overwrite(target, n % 2 ? a : b, 4096, [] { Sleep(1); });
+        Sleep(holds[n % (sizeof(holds) / sizeof(holds[0]))]);
+    };
+    struct Case {
+        const char* name;
+        std::chrono::seconds length;
+        std::function<void(size_t)> write;
+        bool startsShown;   // A is on the screen when the writer starts, else nothing is
+        bool showsB;        // B is shown at some point
+        bool blackAllowed;  // the file is deleted, or left cut short for longer than the hold
+    };
+    const Case cases[] = {
+        {"truncated, rewritten, renamed over and deleted", std::chrono::seconds(15), everyWay,
+         false, false, true},
+        {"rewritten in place in blocks", std::chrono::seconds(20), inPlace, false, true, true},
+        {"written slowly", std::chrono::seconds(10), slowly, true, true, false},
+        // B is written, but the file never stays unchanged long enough to settle.
+        {"copies in turn every 50 ms", std::chrono::seconds(8), copies, true, false, false},
+    };
+    // The test's own files aside, nothing under the temporary folder may change.
+    const auto tempFiles = [&] {
+        DeleteFileA(Path("b.bmp").c_str());
+        DeleteFileA(Path("staged.bmp").c_str());
+        return FilesUnder(TempPath());
+    };
+    const std::set<std::string> tempBefore = tempFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_pictureCache.Clear();
+        DeleteFileA(Path("b.bmp").c_str());
+        if (c.startsShown) {
+            ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), a));
+            Sleep(2 * kPictureSettleMs);
+            ASSERT_EQ(Drawn("b.bmp", 1024, 768), expectedA);
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> rounds{0};
+        std::thread writer([&] {
+            for (size_t n = 0; !stop; ++n) {
+                c.write(n);
+                ++rounds;
+            }
+        });
+        uint64_t frames = 0, shownA = 0, shownB = 0, blacks = 0, others = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < c.length) {
+            const Pixels drawn = Drawn("b.bmp", 1024, 768);
+            ++frames;
+            if (drawn == expectedA) {
+                ++shownA;
+            } else if (drawn == expectedB) {
+                ++shownB;
+            } else if (AllBlack(drawn)) {
+                ++blacks;
+            } else if (others++ == 0) {
+                int rowsA = 0, rowsB = 0;
+                for (int y = 0; y < 768; ++y) {
+                    const auto row = drawn.colours.begin() + y * 1024;
+                    rowsA += std::equal(row, row + 1024, expectedA.colours.begin() + y * 1024);
+                    rowsB += std::equal(row, row + 1024, expectedB.colours.begin() + y * 1024);
+                }
+                std::printf("first other frame: %d rows of A, %d rows of B, %d neither\n", rowsA,
+                            rowsB, 768 - rowsA - rowsB);
+            }
+        }
+        stop = true;
+        writer.join();
+        std::printf(
+            "%s: %llu frames in %lld s (%llu A, %llu B, %llu black: %.1f %%, %llu other), "
+            "%llu writer rounds\n",
+            c.name, static_cast<unsigned long long>(frames),
+            static_cast<long long>(c.length.count()), static_cast<unsigned long long>(shownA),
+            static_cast<unsigned long long>(shownB), static_cast<unsigned long long>(blacks),
+            frames ? 100.0 * static_cast<double>(blacks) / static_cast<double>(frames) : 0.0,
+            static_cast<unsigned long long>(others),
+            static_cast<unsigned long long>(rounds.load()));
+        EXPECT_EQ(others, 0u);
+        EXPECT_GT(shownA, 0u);
+        if (c.showsB) {
+            EXPECT_GT(shownB, 0u);
+        }
+        if (!c.blackAllowed) {
+            EXPECT_EQ(blacks, 0u);
         }
     }
-    stop = true;
-    writer.join();
-    std::printf(
-        "churn: %llu frames in %lld s (%llu the picture, %llu black, %llu other), %llu "
-        "writer cycles\n",
-        static_cast<unsigned long long>(frames), static_cast<long long>(kChurn.count()),
-        static_cast<unsigned long long>(pictures), static_cast<unsigned long long>(blacks),
-        static_cast<unsigned long long>(others), static_cast<unsigned long long>(cycles.load()));
-    EXPECT_EQ(others, 0u);
-    EXPECT_GT(pictures, 0u);
-    EXPECT_EQ(FilesUnder(TempPath()), tempBefore) << "a file was written in the temporary folder";
+    EXPECT_EQ(tempFiles(), tempBefore) << "a file was written in the temporary folder";
 }
 
 // Each channel cut to its top five bits and widened again, as a 5-5-5 bitmap holds it.
@@ -336,7 +357,7 @@ TEST_F(PictureFileTest, ScaledPicturesAreTheLoadersForEveryCorpusFileItReadsRigh
     for (const BmpCase& c : HostileBmpCorpus()) {
         SCOPED_TRACE(c.name);
         DecodedBmp decoded;
-        if (!DecodeBmp(c.bytes.data(), c.bytes.size(), &decoded)) {
+        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &decoded) != BmpVerdict::Picture) {
             continue;  // the loader is never handed a file cut short: it reads past the end
         }
         ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), c.bytes));
@@ -397,9 +418,9 @@ TEST_F(PictureFileTest, AFileThatCannotBeShownIsNotReadAgainUntilItChanges) {
     const std::vector<Case> cases = {
         {"a picture cut short",
          std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), 0, 1},
-        {"a PNG named b.bmp", CorpusFile("png_file"), 0, 1},
+        {"a PNG named b.bmp", HostileBmpBytes("png_file"), 0, 1},
         {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, 0, 1},
-        {"over the read bound", whole, kPictureFileMaxBytes + 1, 0},
+        {"over the read bound", whole, kBmpMaxFileBytes + 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,75 +452,6 @@ TEST_F(PictureFileTest, AFileThatCannotBeShownIsNotReadAgainUntilItChanges) {
         Drawn("b.bmp", 64, 48);
     }
     EXPECT_EQ(PictureFileReads() - before, 1u);
-}
-
-// A Linux program rewrites the file in place, 4 KiB at a time with 1 ms pauses, picture A
-// then picture B (the same size) over and over, holding each whole picture for a moment
-// now and then. Every frame is A, B or black: never the top of one and the bottom of the
-// other, however the reads fall among the writes.
-TEST_F(PictureFileTest, NoFrameMixesTwoPicturesUnderAnInPlaceBlockRewriter) {
-    if (!LinuxFiles::Available()) {
-        GTEST_SKIP() << "needs Wine on Linux";
-    }
-    constexpr auto kRun = std::chrono::seconds(20);
-    const std::vector<uint8_t> a = PlainBmp24(1024, 768, Gradient);
-    const std::vector<uint8_t> b = PlainBmp24(1024, 768, Stripes);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), a));
-    const Pixels expectedA = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
-    ASSERT_TRUE(WriteFileBytes(Path("good.bmp"), b));
-    const Pixels expectedB = ReadPicture(Path("good.bmp").c_str(), 1024, 768);
-    ASSERT_FALSE(expectedA.colours.empty() || expectedB.colours.empty());
-    ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), a));
-    const std::string target = LinuxFiles::UnixPath(Path("b.bmp").c_str());
-    ASSERT_FALSE(target.empty());
-
-    std::atomic<bool> stop{false};
-    std::atomic<uint64_t> pictures{0};
-    std::thread writer([&] {
-        // How long each whole picture is left alone: mostly 1 ms, sometimes long enough to
-        // settle.
-        const DWORD holds[] = {1, 1, 150, 400, 1, 1};
-        for (size_t n = 0; !stop; ++n) {
-            LinuxFiles::Overwrite(target, n % 2 ? a : b, 4096, [&] { Sleep(1); });
-            ++pictures;
-            Sleep(holds[n % (sizeof(holds) / sizeof(holds[0]))]);
-        }
-    });
-    uint64_t frames = 0, shownA = 0, shownB = 0, blacks = 0, mixes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kRun) {
-        const Pixels drawn = Drawn("b.bmp", 1024, 768);
-        ++frames;
-        if (drawn == expectedA) {
-            ++shownA;
-        } else if (drawn == expectedB) {
-            ++shownB;
-        } else if (AllBlack(drawn)) {
-            ++blacks;
-        } else if (mixes++ == 0) {
-            int rowsA = 0, rowsB = 0;
-            for (int y = 0; y < 768; ++y) {
-                const auto row = drawn.colours.begin() + y * 1024;
-                rowsA += std::equal(row, row + 1024, expectedA.colours.begin() + y * 1024);
-                rowsB += std::equal(row, row + 1024, expectedB.colours.begin() + y * 1024);
-            }
-            std::printf("first mixed frame: %d rows of A, %d rows of B, %d neither\n", rowsA, rowsB,
-                        768 - rowsA - rowsB);
-        }
-    }
-    stop = true;
-    writer.join();
-    std::printf(
-        "block rewriter: %llu frames in %lld s (%llu A, %llu B, %llu black, %llu mixed), "
-        "%llu pictures written\n",
-        static_cast<unsigned long long>(frames), static_cast<long long>(kRun.count()),
-        static_cast<unsigned long long>(shownA), static_cast<unsigned long long>(shownB),
-        static_cast<unsigned long long>(blacks), static_cast<unsigned long long>(mixes),
-        static_cast<unsigned long long>(pictures.load()));
-    EXPECT_EQ(mixes, 0u);
-    EXPECT_GT(shownA, 0u);
-    EXPECT_GT(shownB, 0u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The bitmap decoder: every depth, header and row order gives the colours the test wrote;
+// The bitmap reading: every depth, header and row order gives the colours the test wrote;
 // an n-bit colour field reaches 255 at full scale; every corpus file gets the verdict its
-// bytes call for, and no file cut short decodes; and, where ImageMagick's `convert` is on
-// the path, every picture both read is decoded to ImageMagick's pixels, but for the few
-// differences listed with their reason.
-#include "draw/bmp_decode.h"
+// bytes call for, every proper prefix of a well-formed file is cut short and extra bytes do
+// not hurt, and a file laid out whole holds its headers, colour table and pixels; and, where
+// ImageMagick's `convert` is on the path, every picture both read is decoded to
+// ImageMagick's pixels, but for the few differences listed with their reason.
+#include "picture/bmp_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/bmp_bytes.h"
-#include "draw/bmp_file_check.h"
+#include "picture/bmp_bytes.h"
 #include "tests/support/bmp_corpus.h"
 #include "tools/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -57,7 +57,7 @@ uint32_t AsRgb(uint32_t decoded) {
 
 void ExpectPicture(const Bytes& bytes, const BmpPicture& picture, BmpHeaderKind header) {
     DecodedBmp d;
-    ASSERT_TRUE(DecodeBmp(bytes.data(), bytes.size(), &d));
+    ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), BmpVerdict::Picture);
     ASSERT_EQ(d.width, static_cast<uint32_t>(picture.width));
     ASSERT_EQ(d.height, static_cast<uint32_t>(picture.height));
     EXPECT_EQ(d.indexed, picture.bitCount <= 8);
@@ -213,7 +213,7 @@ TEST(BmpDecodeTest, AnNBitFieldIsWidenedSoThatFullScaleIs255) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = OneRow(c.bits, c.red, c.green, c.blue, c.values);
         DecodedBmp d;
-        ASSERT_TRUE(DecodeBmp(bytes.data(), bytes.size(), &d));
+        ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), BmpVerdict::Picture);
         ASSERT_FALSE(d.indexed);
         EXPECT_EQ(d.pixels, c.expected);
     }
@@ -221,7 +221,7 @@ TEST(BmpDecodeTest, AnNBitFieldIsWidenedSoThatFullScaleIs255) {
 
 // Complete files with no picture to decode: no pixel, an unknown compression, or a
 // compression at a depth it does not go with. Every other complete file of the corpus
-// decodes (the completeness check's own test gives the verdicts on completeness).
+// decodes.
 const std::set<std::string> kCompleteButNotDecoded = {
     "zero_width",
     "zero_height",
@@ -229,40 +229,140 @@ const std::set<std::string> kCompleteButNotDecoded = {
     "rle4_with_depth_8",
 };
 
+// Files whose layout is refused: cut short (including headers that state more pixels than
+// any file of the read bound holds), pointing past their end, of no known depth or header,
+// or not bitmaps at all. Every other file of the corpus is laid out whole.
+const std::map<std::string, BmpVerdict> kNotLaidOut = {
+    {"empty", BmpVerdict::CutShort},
+    {"bm_only", BmpVerdict::CutShort},
+    {"truncated_file_header", BmpVerdict::CutShort},
+    {"truncated_info_header", BmpVerdict::CutShort},
+    {"header_only", BmpVerdict::CutShort},
+    {"truncated_pixels", BmpVerdict::CutShort},
+    {"truncated_palette", BmpVerdict::CutShort},
+    {"huge_width", BmpVerdict::CutShort},
+    {"huge_height", BmpVerdict::CutShort},
+    {"most_negative_height", BmpVerdict::CutShort},
+    {"huge_both_32", BmpVerdict::CutShort},
+    {"huge_width_1bpp", BmpVerdict::CutShort},
+    {"row_size_overflow", BmpVerdict::CutShort},
+    {"pixel_offset_past_end", BmpVerdict::CutShort},
+    {"depth_0", BmpVerdict::NotBitmap},
+    {"depth_7", BmpVerdict::NotBitmap},
+    {"depth_64", BmpVerdict::NotBitmap},
+    {"compression_jpeg", BmpVerdict::NotBitmap},
+    {"compression_png", BmpVerdict::NotBitmap},
+    {"info_size_0", BmpVerdict::NotBitmap},
+    {"info_size_huge", BmpVerdict::NotBitmap},
+    {"rle8_no_end", BmpVerdict::CutShort},
+    {"png_file", BmpVerdict::NotBitmap},
+    {"text_file", BmpVerdict::NotBitmap},
+    {"noise", BmpVerdict::NotBitmap},
+    {"noise_large", BmpVerdict::NotBitmap},
+};
+
 TEST(BmpDecodeTest, EveryCorpusFileGetsTheVerdictItsBytesCallForAndNoFileCutShortDecodes) {
     std::set<std::string> names;
     for (const BmpCase& c : HostileBmpCorpus()) {
         SCOPED_TRACE(c.name);
         names.insert(c.name);
+        BmpLayout l;
+        const BmpVerdict laidOut = ReadBmpLayout(c.bytes.data(), c.bytes.size(), &l);
+        const auto refused = kNotLaidOut.find(c.name);
+        EXPECT_EQ(laidOut, refused == kNotLaidOut.end() ? BmpVerdict::Picture : refused->second);
         DecodedBmp d;
-        const bool decoded = DecodeBmp(c.bytes.data(), c.bytes.size(), &d);
-        const bool complete = BmpFileIsComplete(c.bytes.data(), c.bytes.size(), c.bytes.size());
-        EXPECT_EQ(decoded, complete && kCompleteButNotDecoded.count(c.name) == 0);
-        if (!decoded) {
+        const BmpVerdict decoded = DecodeBmp(c.bytes.data(), c.bytes.size(), &d);
+        EXPECT_EQ(decoded, laidOut != BmpVerdict::Picture         ? laidOut
+                           : kCompleteButNotDecoded.count(c.name) ? BmpVerdict::NoPicture
+                                                                  : BmpVerdict::Picture);
+        if (decoded != BmpVerdict::Picture) {
             EXPECT_EQ(d.width, 0u);
             EXPECT_TRUE(d.pixels.empty() && d.indices.empty());
             continue;
         }
+        // A file laid out whole holds what its layout names.
+        EXPECT_LE(l.headerEnd, c.bytes.size());
+        EXPECT_LE(l.pixelStart, c.bytes.size());
         EXPECT_EQ(d.indexed ? d.indices.size() : d.pixels.size(),
                   static_cast<size_t>(d.indexed ? d.stride : d.width) * d.height);
         if (c.bytes.size() > 64 * 1024) {
             continue;  // every prefix of the large picture would take minutes here
         }
         // Every prefix that cuts into what the headers promise (the pixels, or the
-        // run-length stream's stated size) fails; every longer one decodes.
-        BmpLayout l;
-        ASSERT_TRUE(ReadBmpLayout(c.bytes.data(), c.bytes.size(), &l));
+        // run-length stream's stated size) is cut short; every longer one decodes.
         const uint64_t promised =
             l.pixelStart + (l.compression == bmp::kRle8 || l.compression == bmp::kRle4
                                 ? l.imageSize
                                 : l.rowBytes * l.rows);
         for (size_t length = 0; length < c.bytes.size(); ++length) {
             DecodedBmp cut;
-            ASSERT_EQ(DecodeBmp(c.bytes.data(), length, &cut), length >= promised) << length;
+            ASSERT_EQ(DecodeBmp(c.bytes.data(), length, &cut),
+                      length >= promised ? BmpVerdict::Picture : BmpVerdict::CutShort)
+                << length;
         }
     }
     for (const std::string& name : kCompleteButNotDecoded) {
         EXPECT_EQ(names.count(name), 1u) << name << " is not in the corpus";
+    }
+    for (const auto& [name, verdict] : kNotLaidOut) {
+        EXPECT_EQ(names.count(name), 1u) << name << " is not in the corpus";
+    }
+}
+
+uint32_t Gradient(int32_t x, int32_t y) {
+    return static_cast<uint32_t>(x * 9 + (y * 5 << 8));
+}
+
+// The pixels end each of these files, so any shorter length lacks some of them: the file is
+// cut short (a copy still being written looks like this), never refused as no bitmap.
+TEST(BmpDecodeTest, EveryProperPrefixOfAWellFormedFileIsCutShortAndExtraBytesDoNotHurt) {
+    std::vector<std::vector<uint8_t>> files = {PlainBmp24(13, 7, Gradient),
+                                               PlainBmp24(1, 1, Gradient)};
+    for (const BmpCase& c : HostileBmpCorpus()) {
+        if (c.name == "depth_1" || c.name == "depth_4" || c.name == "depth_8" ||
+            c.name == "depth_16" || c.name == "core_header_8" || c.name == "bitfields_32" ||
+            c.name == "v5_header_24" || c.name == "rle8" || c.name == "rle4") {
+            files.push_back(c.bytes);
+        }
+    }
+    for (size_t f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE(f);
+        std::vector<uint8_t> bytes = files[f];
+        BmpLayout l;
+        ASSERT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), BmpVerdict::Picture);
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            ASSERT_EQ(ReadBmpLayout(bytes.data(), length, &l), BmpVerdict::CutShort)
+                << "a prefix of " << length << " of " << bytes.size() << " bytes";
+        }
+        bytes.resize(bytes.size() + 100, 0xEE);
+        EXPECT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), BmpVerdict::Picture);
+    }
+}
+
+// The bytes handed in are the whole file: its length decides, whatever the headers say.
+TEST(BmpDecodeTest, TheLengthHandedInIsTheFiles) {
+    const std::vector<uint8_t> bytes = PlainBmp24(40, 30, Gradient);
+    struct Case {
+        const char* name;
+        const uint8_t* bytes;
+        size_t size;
+        BmpVerdict verdict;
+    };
+    const Case cases[] = {
+        {"the whole file", bytes.data(), bytes.size(), BmpVerdict::Picture},
+        {"its first 60 bytes", bytes.data(), 60, BmpVerdict::CutShort},
+        {"one byte short", bytes.data(), bytes.size() - 1, BmpVerdict::CutShort},
+        {"17 bytes", bytes.data(), 17, BmpVerdict::CutShort},
+        {"nothing", nullptr, 0, BmpVerdict::CutShort},
+        {"\"B\" alone", reinterpret_cast<const uint8_t*>("B"), 1, BmpVerdict::CutShort},
+        {"\"P\" alone", reinterpret_cast<const uint8_t*>("P"), 1, BmpVerdict::NotBitmap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpLayout l;
+        EXPECT_EQ(ReadBmpLayout(c.bytes, c.size, &l), c.verdict);
+        DecodedBmp d;
+        EXPECT_EQ(DecodeBmp(c.bytes, c.size, &d), c.verdict);
     }
 }
 
@@ -305,7 +405,7 @@ TEST(BmpDecodeTest, EveryPictureBothReadIsDecodedToImageMagicksPixels) {
     for (const BmpCase& c : HostileBmpCorpus()) {
         SCOPED_TRACE(c.name);
         DecodedBmp d;
-        if (!DecodeBmp(c.bytes.data(), c.bytes.size(), &d)) {
+        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &d) != BmpVerdict::Picture) {
             continue;
         }
         const std::string path = folder.path() + "/" + c.name + ".bmp";

@@ -1,11 +1,11 @@
 // Whatever file the frame finds as "b.bmp", it must not crash, hang or leak, and the frame
 // must show exactly the picture the frame's loader makes of that file (black where it cannot
 // show it) with the shapes drawn over it. The files come from the hostile corpus
-// (tests/support/bmp_corpus.h), written at test time, plus what no file can express: a
-// directory of that name, a missing file, a file locked against reading, and files replaced
-// and deleted between frames.
+// (tests/support/bmp_corpus.h), written at test time; the corpus also runs through the frame
+// in leak passes. (How the frame follows a file that changes between frames, is deleted,
+// locked or cut short is the picture cache's table, picture_cache_test.)
 //
-// The reference for a file is the loader's picture of it (draw/picture_file.h), which
+// The reference for a file is the loader's picture of it (picture/picture_file.h), which
 // picture_file_test shows to be the platform's LoadImageA picture for every file that
 // function reads right, and bmp_decode_test shows to be ImageMagick's reading of the file.
 //
@@ -22,14 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
-#include "draw/picture_file.h"
+#include "picture/picture_cache.h"
+#include "picture/picture_file.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
@@ -53,12 +52,6 @@ constexpr ShapeKind kKinds[] = {ShapeKind::Line, ShapeKind::Rectangle};
 uint32_t White(int32_t, int32_t) {
     return 0xFFFFFF;
 }
-uint32_t Stripes(int32_t x, int32_t y) {
-    return ((x / 8) % 2 ? 0x2040C0u : 0xC08020u) + static_cast<uint32_t>(y % 32);
-}
-uint32_t Checks(int32_t x, int32_t y) {
-    return ((x / 5 + y / 5) % 2) ? 0x10E010u : 0x801080u;
-}
 
 // A pixel that differs from what the frame should show, for the failure message.
 struct Mismatch {
@@ -73,10 +66,6 @@ class HostileBackgroundTest : public ::testing::Test {
         char here[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, here);
         home_ = here;
-        root_ = home_ + "\\hostile_backgrounds";
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-        CreateDirectoryA(root_.c_str(), nullptr);
         noneDir_ = MakeDir("reference_none");
         whiteDir_ = MakeDir("reference_white");
         WriteFileBytes(whiteDir_ + "\\b.bmp", PlainBmp24(kBlockWidth, kBlockHeight, White));
@@ -84,8 +73,7 @@ class HostileBackgroundTest : public ::testing::Test {
     static void TearDownTestSuite() {
         SetCurrentDirectoryA(home_.c_str());
         g_pictureCache.Clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        dirs_.clear();
     }
 
     void SetUp() override {
@@ -95,10 +83,11 @@ class HostileBackgroundTest : public ::testing::Test {
     }
     void TearDown() override { SetCurrentDirectoryA(home_.c_str()); }
 
+    // A picture folder of the suite's own, kept until the suite ends; ticks enter it.
     static std::string MakeDir(const std::string& name) {
-        const std::string dir = root_ + "\\" + name;
-        CreateDirectoryA(dir.c_str(), nullptr);
-        return dir;
+        dirs_.push_back(std::make_unique<PictureDirectory>(
+            ("marovel-hostile-" + name).c_str(), std::vector<uint8_t>{}, /*enter=*/false));
+        return dirs_.back()->path();
     }
 
     Pixels TickIn(const std::string& dir) {
@@ -164,7 +153,8 @@ class HostileBackgroundTest : public ::testing::Test {
     }
 
     TestWindow window_{kBufferWidth, kBufferHeight, /*visible=*/false};
-    static inline std::string home_, root_, noneDir_, whiteDir_;
+    static inline std::string home_, noneDir_, whiteDir_;
+    static inline std::vector<std::unique_ptr<PictureDirectory>> dirs_;
 };
 
 TEST_F(HostileBackgroundTest, EveryCorpusFileShowsWhatTheLoaderMakesOfItOrBlackUnderTheShapes) {
@@ -185,82 +175,6 @@ TEST_F(HostileBackgroundTest, EveryCorpusFileShowsWhatTheLoaderMakesOfItOrBlackU
     }
     std::printf("hostile corpus: %zu files, %d drawn, %zu black\n", corpus.size(), loaded,
                 corpus.size() - loaded);
-}
-
-TEST_F(HostileBackgroundTest, ADirectoryAMissingFileAndALockedFileGiveBlack) {
-    const std::string directory = MakeDir("directory");
-    CreateDirectoryA((directory + "\\b.bmp").c_str(), nullptr);
-    ExpectFrameShows(directory, {});
-
-    ExpectFrameShows(MakeDir("missing"), {});
-
-    // The tests run as root, which ignores permission bits on Linux; an open handle that
-    // shares nothing makes the file unreadable to every other opener, the loader included.
-    const std::string locked = MakeDir("locked");
-    ASSERT_TRUE(WriteFileBytes(locked + "\\b.bmp", PlainBmp24(64, 48, Stripes)));
-    const HANDLE lock = CreateFileA((locked + "\\b.bmp").c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(
-        ReadPicture((locked + "\\b.bmp").c_str(), kBlockWidth, kBlockHeight).colours.empty())
-        << "the lock did not stop the loader";
-    ExpectFrameShows(locked, {});
-    ExpectFrameShows(locked, {});
-    CloseHandle(lock);
-    // A file that could not be opened is tried again after a while, unchanged as it is.
-    Sleep(PictureCache::kRetryUnreadableMs);
-    const Pixels unlocked = LoaderPicture(locked);
-    ASSERT_FALSE(unlocked.colours.empty());
-    ExpectFrameShows(locked, unlocked);
-}
-
-// Each step changes "b.bmp" between two frames the way a person or a program might, and the
-// very next frame must show the new state.
-TEST_F(HostileBackgroundTest, AFileReplacedOrDeletedBetweenFramesShowsFromTheNextFrame) {
-    const std::string dir = MakeDir("live");
-    const std::string file = dir + "\\b.bmp";
-    const std::string staged = dir + "\\staged.bmp";
-    struct Step {
-        const char* what;
-        std::vector<uint8_t> bytes;  // empty: delete the file
-        bool byRename;               // written beside it, then moved over it
-    };
-    const std::vector<BmpCase> corpus = HostileBmpCorpus();
-    auto corpusFile = [&](const char* name) {
-        for (const BmpCase& c : corpus) {
-            if (c.name == name) {
-                return c.bytes;
-            }
-        }
-        ADD_FAILURE() << "no corpus case " << name;
-        return std::vector<uint8_t>{};
-    };
-    const std::vector<Step> steps = {
-        {"first picture", PlainBmp24(64, 48, Stripes), false},
-        {"same size, other pixels, rewritten in place", PlainBmp24(64, 48, Checks), false},
-        {"back again, moved over it", PlainBmp24(64, 48, Stripes), true},
-        {"a truncated file", corpusFile("truncated_pixels"), false},
-        {"a picture of another size", PlainBmp24(300, 200, Checks), false},
-        {"deleted", {}, false},
-        {"a picture again", PlainBmp24(64, 48, Checks), true},
-        {"noise", corpusFile("noise"), false},
-        {"deleted again", {}, false},
-        {"a run-length picture", corpusFile("rle8"), false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        if (step.bytes.empty()) {
-            ASSERT_TRUE(DeleteFileA(file.c_str()));
-        } else if (step.byRename) {
-            ASSERT_TRUE(WriteFileBytes(staged, step.bytes));
-            ASSERT_TRUE(MoveFileExA(staged.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
-        } else {
-            ASSERT_TRUE(WriteFileBytes(file, step.bytes));
-        }
-        const Pixels picture = LoaderPicture(dir);
-        ExpectFrameShows(dir, picture);
-        ExpectFrameShows(dir, picture);
-    }
 }
 
 // Three passes over the whole corpus: the GDI objects and the committed memory after the

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw/draw_surface.h"
-#include "draw/picture_cache.h"
+#include "picture/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/pixels.h"
 
