@@ -5,7 +5,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"

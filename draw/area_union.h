@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 #include "draw/rect.h"
 
 class AreaUnion {

@@ -4,7 +4,7 @@
 // them (GDI out of handles) draws nothing, rather than with whatever the DC holds.
 #include "draw/draw_surface.h"
 #include "picture/picture_cache.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "draw/area_union.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 
 static_assert(sizeof(Rect) == sizeof(RECT) && std::is_standard_layout_v<Rect>,

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 
 PictureCache g_pictureCache;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "picture/bmp_decode.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "draw/area_union.h"
 #include "draw/draw_surface.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"

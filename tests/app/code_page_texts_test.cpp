@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"

@@ -1,7 +1,7 @@
 // The GDI scope guards: an owned object or DC is deleted or given back when its scope ends, a
 // selection is undone when its scope ends, a paint cycle (the surface's Paint's too) ends, and
 // an object declared before its selection is deselected first and then deleted.
-#include "draw/gdi_guard.h"
+#include "gdi/gdi_guard.h"
 
 #include <windows.h>
 

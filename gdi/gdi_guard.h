@@ -1,6 +1,7 @@
-// Scope guards for GDI: an object that is deleted, a DC that is deleted or given back, and a
-// selection that is undone, each when its scope ends. Declare the object first and its
-// selection second, so the selection is undone before the object is deleted.
+// Scope guards for GDI, shared by the drawing surface and the picture cache: an object that
+// is deleted, a DC that is deleted or given back, and a selection that is undone, each when its
+// scope ends. Declare the object first and its selection second, so the selection is undone
+// before the object is deleted.
 #pragma once
 
 #include <windows.h>
