@@ -19,6 +19,7 @@
 #include "tests/support/leak_check.h"
 #include "tests/support/marovel_driving.h"
 #include "tests/support/pixels.h"
+#include "tests/support/test_window.h"
 #include "tests/support/window_helpers.h"
 
 namespace {
@@ -224,7 +225,14 @@ TEST_F(MainWindowTest, MaximisingAndRestoringBringsBackTheDefaultFrameAndLeaksNo
     const Pixels after = ReadPixels(g_mainSurface.memoryDc, 0, 0, 1200, 800);
     EXPECT_TRUE(after == before) << FirstDifference(after, before);
 
-    ExpectFlat({.what = "maximise and restore", .warmUps = 5, .steps = 200, .sampleEvery = 50},
+    // Wine's heap takes one step of a few MiB for good somewhere in the first few dozen cycles
+    // (measured: 3.7 to 7 MiB, then flat to the kilobyte), so a hundred come before the first
+    // sample; each sample first lets the messages a resize leaves behind be handled.
+    ExpectFlat({.what = "maximise and restore",
+                .warmUps = 100,
+                .steps = 200,
+                .sampleEvery = 50,
+                .settle = TestWindow::PumpMessages},
                [&](int) {
                    ShowWindow(main_, SW_MAXIMIZE);
                    UpdateWindow(main_);
