@@ -55,6 +55,12 @@ TEST_F(AboutDialogTest, EachOpeningMakesAFreshBandAndItsTimerClearsIt) {
         EXPECT_TRUE(KillTimer(dialog, 1));
         DestroyWindow(dialog);
     }
+    // The procedure's own answer to WM_INITDIALOG: a fresh band, and TRUE.
+    HWND dialog = CreateHidden();
+    g_aboutSurface.width = 1;
+    EXPECT_EQ(AboutDlgProc(dialog, WM_INITDIALOG, 0, 0), TRUE);
+    EXPECT_EQ(g_aboutSurface.width, 500);
+    DestroyWindow(dialog);
 }
 
 // Shown, since only a visible window keeps an update region.
@@ -91,14 +97,6 @@ TEST_F(AboutDialogTest, OnlyOkAndCancelEndTheBox) {
     // A direct IDOK answers TRUE; the modeless box ends without a loop to return from.
     HWND dialog = CreateHidden();
     EXPECT_EQ(AboutDlgProc(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0), TRUE);
-    DestroyWindow(dialog);
-}
-
-TEST_F(AboutDialogTest, InitDialogAnswersTrue) {
-    HWND dialog = CreateHidden();
-    g_aboutSurface.width = 1;
-    EXPECT_EQ(AboutDlgProc(dialog, WM_INITDIALOG, 0, 0), TRUE);
-    EXPECT_EQ(g_aboutSurface.width, 500);
     DestroyWindow(dialog);
 }
 

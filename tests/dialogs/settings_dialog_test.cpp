@@ -70,6 +70,9 @@ class SettingsDialogTest : public ::testing::Test {
     DialogDriver driver_;
 };
 
+// Every opening shows the default texts and no kind, whatever the last left behind: two
+// real openings in a row, then the procedure's own answer to WM_INITDIALOG over texts typed
+// by hand (TRUE: the platform sets the focus).
 TEST_F(SettingsDialogTest, EveryOpeningShowsDefaultTextsAndNoKind) {
     // The first run leaves other texts and a kind behind; the second must not see them.
     for (int opening = 0; opening < 2; ++opening) {
@@ -79,9 +82,6 @@ TEST_F(SettingsDialogTest, EveryOpeningShowsDefaultTextsAndNoKind) {
         EXPECT_EQ(seen.speed, L"900") << "opening " << opening;
         EXPECT_FALSE(seen.anyKindChecked) << "opening " << opening;
     }
-}
-
-TEST_F(SettingsDialogTest, InitDialogResetsTheTextsAndAsksThePlatformToSetFocus) {
     HWND dialog = CreateHidden();
     SetDlgItemTextA(dialog, IDC_DENSITY, "3");
     SetDlgItemTextA(dialog, IDC_SPEED, "4");
