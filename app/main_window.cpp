@@ -5,11 +5,11 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
-#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
+#include "gdi/gdi_guard.h"
 #include "res/resource.h"
 #include "saver/screen_layout.h"
 

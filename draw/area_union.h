@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "gdi/gdi_guard.h"
 #include "draw/rect.h"
+#include "gdi/gdi_guard.h"
 
 class AreaUnion {
   public:

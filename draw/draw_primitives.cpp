@@ -3,8 +3,8 @@
 // before it returns: selections are undone, then the objects deleted. A call that cannot make
 // them (GDI out of handles) draws nothing, rather than with whatever the DC holds.
 #include "draw/draw_surface.h"
-#include "picture/picture_cache.h"
 #include "gdi/gdi_guard.h"
+#include "picture/picture_cache.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "draw/area_union.h"
-#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
+#include "gdi/gdi_guard.h"
 
 static_assert(sizeof(Rect) == sizeof(RECT) && std::is_standard_layout_v<Rect>,
               "Rect keeps the layout of the platform's RECT");

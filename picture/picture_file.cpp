@@ -13,8 +13,8 @@
 #include <atomic>
 #include <vector>
 
-#include "picture/bmp_decode.h"
 #include "gdi/gdi_guard.h"
+#include "picture/bmp_decode.h"
 
 namespace {
 

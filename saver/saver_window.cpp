@@ -7,11 +7,11 @@
 
 #include "draw/area_union.h"
 #include "draw/draw_surface.h"
-#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
+#include "gdi/gdi_guard.h"
 #include "res/resource.h"
 #include "saver/saver_registry.h"
 #include "saver/screen_layout.h"

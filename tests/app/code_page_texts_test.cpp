@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "gdi/gdi_guard.h"
 #include "draw/sizes.h"
+#include "gdi/gdi_guard.h"
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
