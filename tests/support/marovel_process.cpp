@@ -1,6 +1,7 @@
 // Starting Marovel.exe on the test desktop and finding its windows; see marovel_process.h.
 #include "tests/support/marovel_process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,8 +93,18 @@ bool MarovelProcess::StartProgram(const std::string& program, const std::string&
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.lpDesktop = const_cast<char*>(desktop);
-    return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          workingFolder.c_str(), &startup, &process_) != FALSE;
+    // Wine now and then refuses a start while the same program's last process is still being
+    // taken down (seen once in a loop of quick starts): the program never ran, so the start is
+    // tried again a few times before it counts as failed.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           workingFolder.c_str(), &startup, &process_)) {
+            return true;
+        }
+        std::fprintf(stderr, "  starting %s failed (error %lu)\n", program.c_str(), GetLastError());
+        Sleep(200);
+    }
+    return false;
 }
 
 HWND MarovelProcess::MainWindow() const {
