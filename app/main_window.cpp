@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "dialogs/about_dialog.h"
+#include "dialogs/dialog_box.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
@@ -24,11 +25,11 @@ constexpr UINT_PTR kAnimationTimer = 1;
 // The client area's size, as the last WM_SIZE gave it.
 SIZE clientSize;
 
-// The dialogs are made through the W call so that their Japanese texts go from the template to
-// the screen as UTF-16, whatever the process's ANSI code page; through the A call they would
-// pass through it and show as "?" outside code page 932.
+// The dialogs are made through the W call (ShowDialog) so that their texts go from the template
+// to the screen as UTF-16, whatever the process's ANSI code page; through the A call they would
+// pass through it and the Japanese ones show as "?" outside code page 932.
 void RunSettingsDialog(HWND window) {
-    DialogBoxParamW(g_hInst, MAKEINTRESOURCEW(IDD_SETTINGS), window, SettingsDlgProc, 0);
+    ShowDialog(g_hInst, IDD_SETTINGS, window, SettingsDlgProc, 0);
 }
 
 void StartAnimationTimer(HWND window) {
@@ -116,7 +117,7 @@ void ReopenSettings(HWND window) {
 
 // The animation timer keeps running behind the About box.
 void ShowAbout(HWND window) {
-    DialogBoxParamW(g_hInst, MAKEINTRESOURCEW(IDD_ABOUT), window, AboutDlgProc, 0);
+    ShowDialog(g_hInst, IDD_ABOUT, window, AboutDlgProc, 0);
 }
 
 // Told apart by the low 16 bits alone, so an accelerator acts exactly like its menu item.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dialogs/dialog_box.h"
 #include "dialogs/settings_dialog.h"
 #include "field/animation_settings.h"
 #include "res/resource.h"
@@ -59,8 +60,8 @@ void ConfigureSaver(HINSTANCE instance, HWND owner) {
     SettingsFields fields = LoadSaverSettings();
     // The dialog keeps the running kind when none is picked: here that is the stored one.
     g_settings.kind = fields.kind;
-    if (DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), IsWindow(owner) ? owner : nullptr,
-                        SaverSettingsDlgProc, reinterpret_cast<LPARAM>(&fields)) == IDOK) {
+    if (ShowDialog(instance, IDD_SETTINGS, IsWindow(owner) ? owner : nullptr, SaverSettingsDlgProc,
+                   reinterpret_cast<LPARAM>(&fields)) == IDOK) {
         StoreSaverSettings(fields);
     }
 }

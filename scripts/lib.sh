@@ -4,8 +4,9 @@
 #     usage_error, option_value);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
 #     build_half);
-#   - the Wine environment: prefix with fonts and their replacements, display, locale
-#     (MAROVEL_WINE_LANG, Japanese by default), window-manager setting, exports and
+#   - the Wine environment: prefix with fonts and their replacements (or a bare one,
+#     MAROVEL_BARE_PREFIX), display, locale and interface language (MAROVEL_WINE_LANG,
+#     MAROVEL_WINE_UI_LANG; Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
@@ -195,15 +196,21 @@ display_usable() {
 }
 
 # wine_env_use DIR: the environment every Wine program here runs in, exported once: the
-# prefix, quiet Wine, the display, and code page 932 so the Japanese texts resolve
-# (MAROVEL_WINE_LANG names another locale, e.g. C.UTF-8 for the Western code page 1252).
+# prefix, quiet Wine, the display, and the locale. Wine takes the ANSI code page from the
+# locale's character type and the user's interface language, which chooses the programs'
+# resources (Japanese or English), from its messages category. MAROVEL_WINE_LANG names the
+# locale of both (default ja_JP.UTF-8: code page 932, Japanese; C.UTF-8 gives code page 1252
+# and English); MAROVEL_WINE_UI_LANG, when set, the interface language's alone (C for English,
+# ja_JP.UTF-8 for Japanese). Every other LC_ variable of the caller's is dropped.
 wine_env_use() {
     export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [ -f "$1/display" ]; then
         DISPLAY=$(cat "$1/display")
         export DISPLAY
     fi
-    export LANG=${MAROVEL_WINE_LANG:-ja_JP.UTF-8} LC_ALL=${MAROVEL_WINE_LANG:-ja_JP.UTF-8}
+    local lang=${MAROVEL_WINE_LANG:-ja_JP.UTF-8} category
+    for category in $(compgen -e LC_); do unset "$category"; done
+    export LANG=$lang LC_MESSAGES=${MAROVEL_WINE_UI_LANG:-$lang}
 }
 
 start_xvfb() {
@@ -248,17 +255,24 @@ font_replacements=("ＭＳ ゴシック:IPAGothic" "MS Gothic:IPAGothic"
     "ＭＳ Ｐゴシック:Ume P Gothic" "MS PGothic:Ume P Gothic" "MS UI Gothic:Ume UI Gothic"
     "System:IPAPGothic")
 
-# The fonts the program and Wine's own frames need: the replacements above, and Marlett,
-# with which Wine draws caption buttons; Debian ships it in fonts-wine but this Wine finds it
-# only in the prefix's Fonts folder (without it the buttons show as the letters "0 1 r").
+# The fonts the program and Wine's own frames need: the replacements above, Marlett, with
+# which Wine draws caption buttons, and Wine's Tahoma, the face Western systems show "MS Shell
+# Dlg" (the English dialogs' font) in. Debian ships both in fonts-wine but this Wine finds them
+# only in the prefix's Fonts folder (without Marlett the buttons show as the letters "0 1 r";
+# without Tahoma the English dialogs are drawn in DejaVu Sans).
 # With the replacements goes the one other setting of the prefix, the HID bus turned off.
-# Checked at every start, so an older prefix gets them too.
+# Checked at every start, so an older prefix gets them too. A bare prefix (made with
+# MAROVEL_BARE_PREFIX set, marked by the file DIR/bare) gets none of this: it is the prefix a
+# user's `wineboot -i` makes, to test what the program shows without the project's fonts.
 wine_prefix_fonts() {
-    local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
-    if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
-        mkdir -p "$fonts"
-        cp "$marlett" "$fonts/"
-    fi
+    [ ! -f "$WINEPREFIX/../bare" ] || return 0
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+    for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
+        if [ -f "/usr/share/wine/fonts/$font" ] && [ ! -f "$fonts/$font" ]; then
+            mkdir -p "$fonts"
+            cp "/usr/share/wine/fonts/$font" "$fonts/"
+        fi
+    done
     local marker=$WINEPREFIX/.marovel-fonts face
     [ "$(cat "$marker" 2>/dev/null)" = "$font_replacements_version" ] && return 0
     for face in "${font_replacements[@]}"; do
@@ -293,9 +307,12 @@ make_prefix() {
 # wine_prefix_prepare DIR: makes DIR/prefix if it is not there yet, and checks its fonts.
 wine_prefix_prepare() {
     mkdir -p "$1/logs"
+    if [ -n "${MAROVEL_BARE_PREFIX:-}" ] && ! wine_prefix_ready "$1"; then
+        touch "$1/bare"
+    fi
     (
         # Made under the Japanese locale whatever the caller's, so the prefix is always the same.
-        unset MAROVEL_WINE_LANG
+        unset MAROVEL_WINE_LANG MAROVEL_WINE_UI_LANG
         wine_env_use "$1"
         make_prefix "$1"
     )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts Marovel: installs what is missing, builds what running needs (Marovel.exe, its
 # icons and default picture; no test programs) and runs it under Wine with the Japanese code
-# page, in a folder holding a background picture b.bmp. Without a usable display, or with
+# page and interface language (or English, --language en), in a folder holding a background
+# picture b.bmp. Without a usable display, or with
 # --record, it runs on a virtual display of its own and records the window instead.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
@@ -26,6 +27,10 @@ stop $build/run-env ends them), about 7 s after that.
   --record         record even when a display is usable
   --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
   --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
+  --language LANG  ja or en: the interface language Wine gives the program, and so the
+                   language of its dialogs and menus (default: ja, with code page 932; en
+                   runs it as a Western system would, with code page 1252). The variables
+                   MAROVEL_WINE_LANG and MAROVEL_WINE_UI_LANG name other locales
 
 Settings, typed into the dialog, which then starts the animation at once (on a desktop,
 without any of these three, the dialog waits for you); with --saver, stored as the saver's
@@ -44,6 +49,7 @@ Recording:
 EOF
 
 dir=
+language=
 record=
 saver=
 saver_settings=
@@ -67,10 +73,19 @@ while [ $# -gt 0 ]; do
     --record | --headless) record=1; shift ;;
     --saver) saver=1; shift ;;
     --saver-settings) saver_settings=1; shift ;;
+    --language) option_value language '' "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
 done
+
+case $language in
+'' | ja) ;;
+# The plain C locale is always there, and gives Wine code page 1252 and US English.
+en) export MAROVEL_WINE_LANG=C.UTF-8 MAROVEL_WINE_UI_LANG=C ;;
+*) usage_error "--language takes ja or en, not '$language'" ;;
+esac
+[ "$language" != ja ] || export MAROVEL_WINE_LANG=ja_JP.UTF-8 MAROVEL_WINE_UI_LANG=ja_JP.UTF-8
 
 # Every option checked before anything is installed or built. The saver takes the slow
 # negative speeds too: its stored speed only has to give an exact timer period.

@@ -1,9 +1,10 @@
-// Every text the user reads, as the program shows it under the process's ANSI code page: the
-// two dialogs opened by the main window itself, the menu bar and its items, the main window's
-// caption, and the accelerators. Registered twice, under code page 1252 (a Western locale)
-// and under 932 as the control; each run first checks that it really has the code page it
-// was registered for. Texts are read as UTF-16 (GetWindowTextW, GetMenuStringW) and compared
-// with the resource texts.
+// Every text the user reads, as the program shows it under the process's ANSI code page and
+// interface language: the two dialogs opened by the main window itself, the menu bar and its
+// items, the main window's caption, and the accelerators. Registered under code pages 1252 (a
+// Western locale) and 932, each with a Japanese and an English interface language, and in a
+// prefix without the project's font settings; each run first checks that it really has the
+// code page and language it was registered for. Texts are read as UTF-16 (GetWindowTextW,
+// GetMenuStringW) and compared with the texts of the interface language's resources.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,36 +24,49 @@
 
 namespace {
 
+// The registration's interface language: Japanese unless it says English.
+bool JapaneseInterface() {
+    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
+    return !language || std::string(language) != "en";
+}
+
+// A text in each interface language; the one the registration runs under.
+struct Texts {
+    const wchar_t* japanese;
+    const wchar_t* english;
+    const wchar_t* Shown() const { return JapaneseInterface() ? japanese : english; }
+};
+
 // A control of a dialog template and the text it shows once the dialog is open (the edit
 // fields hold the texts the procedure puts there).
 struct ControlText {
     int id;
-    const wchar_t* text;
+    Texts text;
 };
 
 struct DialogTexts {
-    const wchar_t* caption;
+    Texts caption;
     std::vector<ControlText> controls;  // in template order; the icon control has no text
 };
 
 const DialogTexts kSettingsTexts = {
-    L"設定",
-    {{IDOK, L"GO!"},
-     {IDC_KIND_LINE, L"線"},
-     {IDC_KIND_RECT, L"四画"},
-     {IDC_KIND_ELLIPSE, L"円"},
-     {-1, L"種類"},
-     {IDC_DENSITY, L"10"},
-     {-1, L"密度(1～1000)"},
-     {IDC_SPEED, L"900"},
-     {-1, L"スピード"}},
+    {L"設定", L"Marovel Settings"},
+    {{IDOK, {L"GO!", L"GO!"}},
+     {IDC_KIND_LINE, {L"線", L"Lines"}},
+     {IDC_KIND_RECT, {L"四画", L"Rectangles"}},
+     {IDC_KIND_ELLIPSE, {L"円", L"Ellipses"}},
+     {-1, {L"種類", L"Shapes"}},
+     {IDC_DENSITY, {L"10", L"10"}},
+     {-1, {L"密度(1～1000)", L"Density (1–1000)"}},
+     {IDC_SPEED, {L"900", L"900"}},
+     {-1, {L"スピード", L"Speed"}}},
 };
 
 const DialogTexts kAboutTexts = {
-    L"Marovel　～風のMarovel～",
-    {{-1, L"Marovel　～風のMarovel～ Version 1.0"},
-     {-1, L"Copyright (C) 2026 Marovel developers"},
-     {IDOK, L"OK"}},
+    {L"Marovel　～風のMarovel～", L"About Marovel"},
+    {{-1, {L"Marovel　～風のMarovel～ Version 1.0", L"Marovel ~of the Wind~ Version 1.0"}},
+     {-1, {L"Copyright (C) 2026 Marovel developers", L"Copyright (C) 2026 Marovel developers"}},
+     {IDOK, {L"OK", L"OK"}}},
 };
 
 std::wstring TextOf(HWND window) {
@@ -87,7 +101,7 @@ bool IsIcon(HWND control) {
 // Compares the open dialog's caption and the texts of its text-bearing children, in
 // z-order (template order), with `expected`.
 void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
-    EXPECT_EQ(Spelled(TextOf(dialog)), Spelled(expected.caption)) << name << " caption";
+    EXPECT_EQ(Spelled(TextOf(dialog)), Spelled(expected.caption.Shown())) << name << " caption";
     std::vector<HWND> texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (IsIcon(child)) {
@@ -101,7 +115,8 @@ void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
         EXPECT_EQ(static_cast<int>(static_cast<WORD>(GetDlgCtrlID(texts[i]))),
                   static_cast<int>(static_cast<WORD>(control.id)))
             << name << " control " << i;
-        EXPECT_EQ(Spelled(TextOf(texts[i])), Spelled(control.text)) << name << " control " << i;
+        EXPECT_EQ(Spelled(TextOf(texts[i])), Spelled(control.text.Shown()))
+            << name << " control " << i;
     }
 }
 
@@ -202,10 +217,12 @@ class CodePageTextsTest : public ::testing::Test {
     DialogDriver driver_;
 };
 
-TEST_F(CodePageTextsTest, RunsUnderTheCodePageItWasRegisteredFor) {
+TEST_F(CodePageTextsTest, RunsUnderTheCodePageAndLanguageItWasRegisteredFor) {
     const char* expected = std::getenv("MAROVEL_EXPECTED_CODE_PAGE");
     ASSERT_NE(expected, nullptr) << "the test's registration names the code page it expects";
     EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()),
+              JapaneseInterface() ? LANG_JAPANESE : LANG_ENGLISH);
 }
 
 TEST_F(CodePageTextsTest, TheSettingsDialogShowsEveryTextOfItsTemplate) {
@@ -222,8 +239,8 @@ TEST_F(CodePageTextsTest, TheAboutBoxShowsEveryTextOfItsTemplate) {
     EXPECT_FALSE(driver_.armed()) << "the About box did not open";
 }
 
-// With the prefix's fonts: each text within its control, and the About box's texts not under
-// its band.
+// With the prefix's fonts and without them (the bare prefix): each text within its control,
+// and the About box's texts not under its band.
 TEST_F(CodePageTextsTest, EveryTextOfBothDialogsFitsItsControl) {
     Create([](HWND dialog) { ExpectTextsFit(dialog, "settings"); });
     driver_.Once([](HWND dialog) {
@@ -235,18 +252,20 @@ TEST_F(CodePageTextsTest, EveryTextOfBothDialogsFitsItsControl) {
     EXPECT_FALSE(driver_.armed()) << "the About box did not open";
 }
 
-TEST_F(CodePageTextsTest, TheMenuAndTheCaptionKeepTheirTexts) {
+TEST_F(CodePageTextsTest, TheMenuAndTheCaptionShowTheInterfaceLanguagesTexts) {
     Create([](HWND) {});
     EXPECT_EQ(Spelled(TextOf(main_)), "Marovel");
     struct Item {
         int position;  // of the pop-up in the bar, then of the item in the pop-up (-1: none)
         int item;
-        const wchar_t* text;
+        Texts text;
     };
     const Item items[] = {
-        {0, -1, L"ﾌｧｲﾙ(&F)"},           {0, 0, L"再設定"},
-        {0, 1, L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}, {1, -1, L"ﾍﾙﾌﾟ(&H)"},
-        {1, 0, L"ﾊﾞｰｼﾞｮﾝ情報(&A) ..."},
+        {0, -1, {L"ﾌｧｲﾙ(&F)", L"&File"}},
+        {0, 0, {L"再設定", L"&Settings..."}},
+        {0, 1, {L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", L"E&xit"}},
+        {1, -1, {L"ﾍﾙﾌﾟ(&H)", L"&Help"}},
+        {1, 0, {L"ﾊﾞｰｼﾞｮﾝ情報(&A) ...", L"&About Marovel..."}},
     };
     HMENU bar = GetMenu(main_);
     ASSERT_NE(bar, nullptr);
@@ -255,7 +274,7 @@ TEST_F(CodePageTextsTest, TheMenuAndTheCaptionKeepTheirTexts) {
         const int at = item.item < 0 ? item.position : item.item;
         wchar_t text[128] = {};
         GetMenuStringW(menu, at, text, 128, MF_BYPOSITION);
-        EXPECT_EQ(Spelled(text), Spelled(item.text)) << item.position << "/" << item.item;
+        EXPECT_EQ(Spelled(text), Spelled(item.text.Shown())) << item.position << "/" << item.item;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -237,6 +238,14 @@ void ExpectDefaultSettings(HWND dialog) {
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SPEED)), L"900");
 }
 
+// The dialog's caption in the interface language the test runs under (Japanese unless its
+// registration says English): the same keys drive either dialog.
+void ExpectCaptionOfTheInterfaceLanguage(HWND dialog) {
+    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
+    const bool english = language && std::string(language) == "en";
+    EXPECT_EQ(WindowText(dialog), english ? L"Marovel Settings" : L"\u8A2D\u5B9A");  // 設定
+}
+
 void ExpectTitleAndSize(HWND main) {
     EXPECT_EQ(WindowText(main), L"Marovel");
     RECT outer{};
@@ -251,6 +260,7 @@ TEST_F(MarovelEndToEnd, SettingsDialogComesAloneAndTheMainWindowOnlyAfterGo) {
     ASSERT_NE(dialog, nullptr);
     HWND main = marovel_.MainWindow();
     ExpectDefaultSettings(dialog);
+    ExpectCaptionOfTheInterfaceLanguage(dialog);
 
     ASSERT_TRUE(Retry(
         "clicking GO!",

@@ -188,7 +188,8 @@ class SaverEndToEnd : public testing::Test {
     Pixels background_;
 };
 
-// What the system reads from the file: the name it lists (string 1), the icons, the dialog.
+// What the system reads from the file: the name it lists (string 1), the icons, the dialog;
+// the name and the dialog in Japanese and in English.
 TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
     const HMODULE file = LoadLibraryExA(saver_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(file, nullptr);
@@ -198,6 +199,15 @@ TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
     EXPECT_NE(FindResourceA(file, MAKEINTRESOURCEA(IDI_MAIN), RT_GROUP_ICON), nullptr);
     EXPECT_NE(FindResourceA(file, MAKEINTRESOURCEA(IDI_MAIN_SMALL), RT_GROUP_ICON), nullptr);
     EXPECT_NE(FindResourceA(file, MAKEINTRESOURCEA(IDD_SETTINGS), RT_DIALOG), nullptr);
+    for (const WORD language : {MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT),
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}) {
+        // Strings 0 to 15 are block 1.
+        EXPECT_NE(FindResourceExA(file, RT_STRING, MAKEINTRESOURCEA(1), language), nullptr)
+            << language;
+        EXPECT_NE(FindResourceExA(file, RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS), language),
+                  nullptr)
+            << language;
+    }
     FreeLibrary(file);
 }
 

@@ -1,7 +1,8 @@
 // The resources of the built Marovel.exe, read back through the platform: strings, menu,
-// accelerators, both dialog templates (parsed from the stored bytes), the icons, and the
-// fact that every resource is Japanese and that there is no other (the version details are read
-// in version_info_test.cpp).
+// accelerators, both dialog templates (parsed from the stored bytes), the icons, the English
+// copies of every resource that holds text (the same identifiers, controls and rows), and the
+// languages each resource is stored in (the version details are read in
+// version_info_test.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@
 namespace {
 
 constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-static_assert(kJapanese == 0x0411);
+constexpr WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+static_assert(kJapanese == 0x0411 && kEnglish == 0x0409);
 
 // A name or number as stored in a template or a resource directory.
 struct NameOrId {
@@ -59,9 +61,10 @@ class ResourcesTest : public ::testing::Test {
 
     void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot load " << MarovelExePath(); }
 
-    // The raw bytes of a Japanese resource, empty if there is none.
-    static std::vector<uint8_t> Bytes(LPCSTR type, int id) {
-        HRSRC found = FindResourceExA(module_, type, MAKEINTRESOURCEA(id), kJapanese);
+    // The raw bytes of a resource in one language (Japanese unless told), empty if there is
+    // none.
+    static std::vector<uint8_t> Bytes(LPCSTR type, int id, WORD language = kJapanese) {
+        HRSRC found = FindResourceExA(module_, type, MAKEINTRESOURCEA(id), language);
         if (!found) {
             return {};
         }
@@ -156,39 +159,38 @@ TEST_F(ResourcesTest, StringTableHoldsTheTitleAndTheClassNameAndNothingElse) {
     EXPECT_EQ(LoadStringW(module_, IDR_MAIN, text, 100), 2);
     EXPECT_STREQ(text, L"MY");
 
-    // Strings 96 to 111 share block 7: sixteen counted strings, only 103 and 109 used.
-    Reader block(Bytes(RT_STRING, IDS_TITLE / 16 + 1));
-    for (int id = 96; id < 112; ++id) {
-        std::u16string s;
-        for (uint16_t n = block.Word(); n > 0; --n) {
-            s += static_cast<char16_t>(block.Word());
+    // Strings 96 to 111 share block 7: sixteen counted strings, only 103 and 109 used; the
+    // same in both languages (the class name is no text to translate, and the title is the
+    // program's name).
+    for (WORD language : {kJapanese, kEnglish}) {
+        Reader block(Bytes(RT_STRING, IDS_TITLE / 16 + 1, language));
+        for (int id = 96; id < 112; ++id) {
+            std::u16string s;
+            for (uint16_t n = block.Word(); n > 0; --n) {
+                s += static_cast<char16_t>(block.Word());
+            }
+            const std::u16string expected = id == IDS_TITLE  ? u"Marovel"
+                                            : id == IDR_MAIN ? u"MY"
+                                                             : u"";
+            EXPECT_EQ(s, expected) << "string " << id << ", language " << language;
         }
-        const std::u16string expected = id == IDS_TITLE ? u"Marovel" : id == IDR_MAIN ? u"MY" : u"";
-        EXPECT_EQ(s, expected) << "string " << id;
+        EXPECT_FALSE(block.overrun());
     }
-    EXPECT_FALSE(block.overrun());
 }
 
-TEST_F(ResourcesTest, MenuHasTheTwoPopupsAndThreeItemsInOrder) {
-    struct Item {
-        int level;  // 0 pop-up, 1 item
-        std::u16string text;
-        UINT command;
-    };
-    const Item expected[] = {
-        {0, u"\uFF8C\uFF67\uFF72\uFF99(&F)", 0},   // ﾌｧｲﾙ(&F)
-        {1, u"\u518D\u8A2D\u5B9A", IDM_SETTINGS},  // 再設定
-        // ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)
-        {1, u"\uFF71\uFF8C\uFF9F\uFF98\uFF79\uFF70\uFF7C\uFF6E\uFF9D\u306E\u7D42\u4E86(&X)",
-         IDM_EXIT},
-        {0, u"\uFF8D\uFF99\uFF8C\uFF9F(&H)", 0},  // ﾍﾙﾌﾟ(&H)
-        // ﾊﾞｰｼﾞｮﾝ情報(&A) ...
-        {1, u"\uFF8A\uFF9E\uFF70\uFF7C\uFF9E\uFF6E\uFF9D\u60C5\u5831(&A) ...", IDM_ABOUT},
-    };
+// One entry of the menu as the platform reads it.
+struct MenuEntry {
+    int level;  // 0 pop-up, 1 item
+    std::u16string text;
+    UINT command;
+};
 
-    HMENU bar = LoadMenuW(module_, MAKEINTRESOURCEW(IDR_MAIN));
-    ASSERT_NE(bar, nullptr);
-    std::vector<Item> found;
+// The menu of the template `stored`, entry by entry (pop-ups before their items), each checked as
+// a plain enabled text item.
+std::vector<MenuEntry> ReadMenu(const std::vector<uint8_t>& stored) {
+    std::vector<MenuEntry> found;
+    HMENU bar = stored.empty() ? nullptr : LoadMenuIndirectW(stored.data());
+    EXPECT_NE(bar, nullptr);
     auto read = [&](HMENU menu, int level, auto& self) -> void {
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             wchar_t text[100] = {};
@@ -212,14 +214,46 @@ TEST_F(ResourcesTest, MenuHasTheTwoPopupsAndThreeItemsInOrder) {
             }
         }
     };
-    read(bar, 0, read);
-    DestroyMenu(bar);
+    if (bar) {
+        read(bar, 0, read);
+        DestroyMenu(bar);
+    }
+    return found;
+}
 
-    ASSERT_EQ(found.size(), std::size(expected));
-    for (size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(found[i].level, expected[i].level) << "entry " << i;
-        EXPECT_EQ(found[i].text, expected[i].text) << "entry " << i;
-        EXPECT_EQ(found[i].command, expected[i].command) << "entry " << i;
+// The same two pop-ups and three commands in both languages, each language's texts.
+TEST_F(ResourcesTest, MenuHasTheTwoPopupsAndThreeItemsInOrder) {
+    struct Language {
+        WORD id;
+        std::vector<MenuEntry> expected;
+    };
+    const Language languages[] = {
+        {kJapanese,
+         {{0, u"\uFF8C\uFF67\uFF72\uFF99(&F)", 0},   // ﾌｧｲﾙ(&F)
+          {1, u"\u518D\u8A2D\u5B9A", IDM_SETTINGS},  // 再設定
+          // ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)
+          {1, u"\uFF71\uFF8C\uFF9F\uFF98\uFF79\uFF70\uFF7C\uFF6E\uFF9D\u306E\u7D42\u4E86(&X)",
+           IDM_EXIT},
+          {0, u"\uFF8D\uFF99\uFF8C\uFF9F(&H)", 0},  // ﾍﾙﾌﾟ(&H)
+          // ﾊﾞｰｼﾞｮﾝ情報(&A) ...
+          {1, u"\uFF8A\uFF9E\uFF70\uFF7C\uFF9E\uFF6E\uFF9D\u60C5\u5831(&A) ...", IDM_ABOUT}}},
+        {kEnglish,
+         {{0, u"&File", 0},
+          {1, u"&Settings...", IDM_SETTINGS},
+          {1, u"E&xit", IDM_EXIT},
+          {0, u"&Help", 0},
+          {1, u"&About Marovel...", IDM_ABOUT}}},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE("language " + std::to_string(language.id));
+        const std::vector<MenuEntry> found = ReadMenu(Bytes(RT_MENU, IDR_MAIN, language.id));
+        ASSERT_EQ(found.size(), language.expected.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            const MenuEntry& expected = language.expected[i];
+            EXPECT_EQ(found[i].level, expected.level) << "entry " << i;
+            EXPECT_EQ(found[i].text, expected.text) << "entry " << i;
+            EXPECT_EQ(found[i].command, expected.command) << "entry " << i;
+        }
     }
 }
 
@@ -280,6 +314,7 @@ struct Control {
 };
 
 struct Dialog {
+    bool extended = false;
     uint32_t style = 0;
     uint32_t exStyle = 0;
     Box box = {};
@@ -287,15 +322,28 @@ struct Dialog {
     NameOrId className = {};
     std::u16string caption = {};
     int pointSize = 0;
+    int weight = 0;  // extended templates only
+    int italic = 0;
+    int charset = 0;
     std::u16string font = {};
     std::vector<Control> controls = {};
 };
 
+// A standard template, or an extended one (version 1, signature 0xFFFF), which has help
+// identifiers, 32-bit control identifiers and the font's weight, italic flag and character set.
 Dialog ParseDialog(std::vector<uint8_t> bytes) {
     Reader r(std::move(bytes));
     Dialog d{};
-    d.style = r.Dword();
-    d.exStyle = r.Dword();
+    const uint32_t first = r.Dword();
+    d.extended = first == 0xFFFF0001;
+    if (d.extended) {
+        r.Dword();  // help identifier
+        d.exStyle = r.Dword();
+        d.style = r.Dword();
+    } else {
+        d.style = first;
+        d.exStyle = r.Dword();
+    }
     const int count = r.Word();
     d.box = ReadBox(r);
     d.menu = r.NameOrOrdinal();
@@ -303,15 +351,27 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
     d.caption = r.String();
     if (d.style & DS_SETFONT) {
         d.pointSize = r.Word();
+        if (d.extended) {
+            d.weight = r.Word();
+            const uint16_t italicCharset = r.Word();
+            d.italic = italicCharset & 0xFF;
+            d.charset = italicCharset >> 8;
+        }
         d.font = r.String();
     }
     for (int i = 0; i < count; ++i) {
         r.AlignDword();
         Control c{};
-        c.style = r.Dword();
-        c.exStyle = r.Dword();
+        if (d.extended) {
+            r.Dword();  // help identifier
+            c.exStyle = r.Dword();
+            c.style = r.Dword();
+        } else {
+            c.style = r.Dword();
+            c.exStyle = r.Dword();
+        }
         c.box = ReadBox(r);
-        c.id = r.Word();
+        c.id = d.extended ? static_cast<int>(r.Dword()) : r.Word();
         c.className = r.NameOrOrdinal();
         c.text = r.NameOrOrdinal();
         const uint16_t extra = r.Word();
@@ -329,6 +389,7 @@ constexpr int kStatic = 0x82;
 
 // Compares a parsed template with the expected one, field by field and control by control.
 void ExpectDialog(const Dialog& found, const Dialog& expected) {
+    EXPECT_FALSE(found.extended);
     EXPECT_EQ(found.style, expected.style);
     EXPECT_EQ(found.exStyle, 0u);
     EXPECT_EQ(found.box, expected.box);
@@ -400,6 +461,82 @@ TEST_F(ResourcesTest, SettingsTemplateIsExactlyAsLaidOut) {
             {Id(kStatic), 0xFFFF, Name(u"\u30B9\u30D4\u30FC\u30C9"), 0x50020000, 0, 84, 53, 24, 8},
         }};
     ExpectDialog(ParseDialog(Bytes(RT_DIALOG, IDD_SETTINGS)), expected);
+}
+
+bool IsGroupBox(const Control& c) {
+    return c.className == Id(kButton) && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+bool Overlap(const Box& a, const Box& b) {
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+bool Inside(const Box& inner, const Box& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+// The English templates: each Japanese dialog's place, size and style, in the font of Western
+// programs (DS_SHELLFONT, "MS Shell Dlg" 8), with the same controls in the same order (class,
+// identifier, style) in the same rows (top and height). A control may be wider or placed
+// further along its row for a longer English word, but stays inside the dialog, overlaps no
+// other control and stays wholly inside a group box it reaches into.
+TEST_F(ResourcesTest, EnglishTemplatesHaveTheJapaneseControlsInTheSameRows) {
+    struct Case {
+        int id;
+        std::u16string caption;
+        std::vector<NameOrId> texts;  // in template order
+    };
+    const Case cases[] = {
+        {IDD_ABOUT,
+         u"About Marovel",
+         {Id(IDI_MAIN), Name(u"Marovel ~of the Wind~ Version 1.0"),
+          Name(u"Copyright (C) 2026 Marovel developers"), Name(u"OK")}},
+        {IDD_SETTINGS,
+         u"Marovel Settings",
+         {Name(u"GO!"), Name(u"Lines"), Name(u"Rectangles"), Name(u"Ellipses"), Name(u"Shapes"),
+          Name(u""), Name(u"Density (1\u20131000)"), Name(u""), Name(u"Speed")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dialog " + std::to_string(c.id));
+        const Dialog ja = ParseDialog(Bytes(RT_DIALOG, c.id));
+        const Dialog en = ParseDialog(Bytes(RT_DIALOG, c.id, kEnglish));
+        EXPECT_TRUE(en.extended);
+        EXPECT_EQ(en.style, ja.style | DS_SHELLFONT);
+        EXPECT_EQ(en.exStyle, 0u);
+        EXPECT_EQ(en.box, ja.box);
+        EXPECT_EQ(en.menu, Name(u""));
+        EXPECT_EQ(en.className, Name(u""));
+        EXPECT_EQ(en.caption, c.caption);
+        EXPECT_EQ(en.pointSize, 8);
+        EXPECT_EQ(en.weight, FW_NORMAL);
+        EXPECT_EQ(en.italic, 0);
+        EXPECT_EQ(en.charset, DEFAULT_CHARSET);
+        EXPECT_EQ(en.font, u"MS Shell Dlg");
+        ASSERT_EQ(en.controls.size(), ja.controls.size());
+        ASSERT_EQ(en.controls.size(), c.texts.size());
+        const Box dialog = {0, 0, en.box.cx, en.box.cy};
+        for (size_t i = 0; i < en.controls.size(); ++i) {
+            const Control& e = en.controls[i];
+            const Control& j = ja.controls[i];
+            SCOPED_TRACE("control " + std::to_string(i + 1));
+            EXPECT_EQ(e.className, j.className);
+            EXPECT_EQ(static_cast<WORD>(e.id), static_cast<WORD>(j.id));
+            EXPECT_EQ(e.style, j.style);
+            EXPECT_EQ(e.exStyle, 0u);
+            EXPECT_EQ(e.text, c.texts[i]);
+            EXPECT_EQ(e.box.y, j.box.y);
+            EXPECT_EQ(e.box.cy, j.box.cy);
+            EXPECT_TRUE(Inside(e.box, dialog)) << e.box;
+            for (size_t k = 0; k < en.controls.size(); ++k) {
+                const Control& other = en.controls[k];
+                if (k == i || !Overlap(e.box, other.box)) {
+                    continue;
+                }
+                EXPECT_TRUE((IsGroupBox(other) && Inside(e.box, other.box)) ||
+                            (IsGroupBox(e) && Inside(other.box, e.box)))
+                    << e.box << " overlaps control " << k + 1 << " at " << other.box;
+            }
+        }
+    }
 }
 
 // The standard 16-colour palette as 0xRRGGBB: the stored bytes blue, green, red, 0 read as
@@ -502,8 +639,10 @@ TEST_F(ResourcesTest, IconsAreSixteenColourImagesOfTheGivenSizesAndPictures) {
               nullptr);
 }
 
-// Every resource of the program, by type and name, each in Japanese alone.
-TEST_F(ResourcesTest, EveryResourceIsJapaneseAndThereIsNoOther) {
+// Every resource of the program, by type and name: those that hold text in English and in
+// Japanese, the icons, accelerators and version details in Japanese alone (the loader finds
+// them whatever the user's language), and no other.
+TEST_F(ResourcesTest, EveryTextResourceIsInEnglishAndJapaneseAndTheRestInJapanese) {
     std::map<NameOrId, std::map<NameOrId, std::vector<WORD>>> found;
     auto key = [](LPCWSTR p) {
         return IS_INTRESOURCE(p) ? Id(static_cast<int>(reinterpret_cast<ULONG_PTR>(p)))
@@ -564,7 +703,13 @@ TEST_F(ResourcesTest, EveryResourceIsJapaneseAndThereIsNoOther) {
         EXPECT_GE(type.id, 0) << "a resource type named " << type;
         for (const auto& [name, languages] : names) {
             EXPECT_GE(name.id, 0) << "type " << type << ": a resource named " << name;
-            EXPECT_EQ(languages, std::vector<WORD>{kJapanese}) << "type " << type << " " << name;
+            const bool text = type == Id(reinterpret_cast<ULONG_PTR>(RT_STRING)) ||
+                              type == Id(reinterpret_cast<ULONG_PTR>(RT_MENU)) ||
+                              type == Id(reinterpret_cast<ULONG_PTR>(RT_DIALOG));
+            // Enumerated in the order the directory stores them: by number.
+            const std::vector<WORD> expectedLanguages =
+                text ? std::vector<WORD>{kEnglish, kJapanese} : std::vector<WORD>{kJapanese};
+            EXPECT_EQ(languages, expectedLanguages) << "type " << type << " " << name;
             seen[type.id].insert(name.id);
         }
     }

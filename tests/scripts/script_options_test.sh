@@ -20,6 +20,8 @@ run.sh|--speed 1001|2|run: --speed takes a whole number from 0 to 1000, not '100
 run.sh|--speed 9.5|2|run: --speed takes a whole number from 0 to 1000, not '9.5'
 run.sh|--kind circle|2|run: --kind takes rect, line, ellipse or none, not 'circle'
 run.sh|--kind|2|run: --kind needs a value
+run.sh|--language de|2|run: --language takes ja or en, not 'de'
+run.sh|--language|2|run: --language needs a value
 run.sh|--seconds 0|2|run: --seconds takes a whole number of 1 or more, not '0'
 run.sh|--scale 101|2|run: --scale takes a whole number from 1 to 100, not '101'
 run.sh|--out|2|run: --out needs a value
