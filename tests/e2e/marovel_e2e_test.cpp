@@ -28,8 +28,15 @@
 
 namespace {
 
-const std::wstring kSettingsCaption = L"設定";
-const std::wstring kAboutCaption = L"Marovel\u3000\uFF5E風のMarovel\uFF5E";
+// The dialogs are found by their captions, in the interface language the test runs under
+// (Japanese unless its registration says English): the same keys then drive either language.
+bool EnglishInterface() {
+    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
+    return language && std::string(language) == "en";
+}
+const std::wstring kSettingsCaption = EnglishInterface() ? L"Marovel Settings" : L"設定";
+const std::wstring kAboutCaption =
+    EnglishInterface() ? L"About Marovel" : L"Marovel\u3000\uFF5E風のMarovel\uFF5E";
 // The flat background of most tests: a colour no shape of these runs has.
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr DWORD kExitTimeoutMs = 10000;
@@ -238,14 +245,6 @@ void ExpectDefaultSettings(HWND dialog) {
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_SPEED)), L"900");
 }
 
-// The dialog's caption in the interface language the test runs under (Japanese unless its
-// registration says English): the same keys drive either dialog.
-void ExpectCaptionOfTheInterfaceLanguage(HWND dialog) {
-    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
-    const bool english = language && std::string(language) == "en";
-    EXPECT_EQ(WindowText(dialog), english ? L"Marovel Settings" : L"\u8A2D\u5B9A");  // 設定
-}
-
 void ExpectTitleAndSize(HWND main) {
     EXPECT_EQ(WindowText(main), L"Marovel");
     RECT outer{};
@@ -260,7 +259,6 @@ TEST_F(MarovelEndToEnd, SettingsDialogComesAloneAndTheMainWindowOnlyAfterGo) {
     ASSERT_NE(dialog, nullptr);
     HWND main = marovel_.MainWindow();
     ExpectDefaultSettings(dialog);
-    ExpectCaptionOfTheInterfaceLanguage(dialog);
 
     ASSERT_TRUE(Retry(
         "clicking GO!",
