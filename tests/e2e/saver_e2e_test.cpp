@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -58,8 +60,7 @@ Stored ReadStored(const wchar_t* name) {
 std::wstring StoredPicture() {
     wchar_t text[MAX_PATH] = {};
     DWORD size = sizeof(text);
-    RegGetValueW(HKEY_CURRENT_USER, kSaverKeyPath, L"Picture", RRF_RT_REG_SZ, nullptr, text,
-                 &size);
+    RegGetValueW(HKEY_CURRENT_USER, kSaverKeyPath, L"Picture", RRF_RT_REG_SZ, nullptr, text, &size);
     return text;
 }
 
@@ -277,7 +278,13 @@ TEST_F(SaverEndToEnd, SettingsStoreAPictureChosenInTheFileDialog) {
             [&] { return (open = process.WaitForDialog(L"開く", 200)) != nullptr; }, 5000))
             << "no file-open dialog";
         // The file's name typed into the dialog's name field, then its Open button.
-        const HWND field = FindWindowExW(open, nullptr, L"Edit", nullptr);
+        // An edit field (edt1), or the edit field inside the name box (cmb13: an extended
+        // combo box holding a combo box), as the platform's templates have it.
+        HWND field = GetDlgItem(open, edt1);
+        for (HWND box = GetDlgItem(open, cmb13); !field && box;
+             box = FindWindowExW(box, nullptr, L"ComboBox", nullptr)) {
+            field = FindWindowExW(box, nullptr, L"Edit", nullptr);
+        }
         ASSERT_NE(field, nullptr) << "no name field in the file-open dialog";
         SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picture.c_str()));
         ASSERT_TRUE(Retry(
