@@ -289,10 +289,12 @@ store_saver_picture() {
 }
 
 # The saver's picture as it will read it: the stored path and, where it is one, its Linux
-# path; or the default. `wine reg` prints in the prefix's code page (932 here).
+# path; or the default. `wine reg` prints in the prefix's code page: 932 for Japanese, 1252
+# for the Western locales.
 stored_saver_picture() {
-    local path
-    path=$(wine reg query "$saver_key" /v Picture </dev/null 2>/dev/null | iconv -f CP932 -t UTF-8 |
+    local path charset=CP1252
+    [[ ${LANG:-} != ja* ]] || charset=CP932
+    path=$(wine reg query "$saver_key" /v Picture </dev/null 2>/dev/null | iconv -c -f "$charset" -t UTF-8 |
         tr -d '\r' | sed -n 's/^ *Picture *REG_SZ *//p')
     if [ -z "$path" ]; then
         echo "b.bmp beside Marovel.scr (the default)"
