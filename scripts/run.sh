@@ -281,8 +281,8 @@ store_saver_picture() {
         return
     fi
     local path
-    path=$(winepath -w "$1" 2>>"$env_dir/logs/saver-settings.log") && [ -n "$path" ] ||
-        fail "Wine has no path for $1 (logs in $env_dir/logs)"
+    path=$(winepath -w "$1" 2>>"$env_dir/logs/saver-settings.log") || path=
+    [ -n "$path" ] || fail "Wine has no path for $1 (logs in $env_dir/logs)"
     wine reg add "$saver_key" /v Picture /t REG_SZ /d "$path" /f \
         </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 ||
         fail "Wine could not store the saver's picture (logs in $env_dir/logs)"
