@@ -4,6 +4,7 @@
 #include "field/frame_tick.h"
 
 #include <algorithm>
+#include <string>
 
 #include "draw/draw_surface.h"
 #include "picture/picture_cache.h"
@@ -34,6 +35,9 @@ struct LastFrame {
     int count;
     Rect extents[kMaxShapes];  // where each shape may have drawn, within the buffer
 };
+
+// The picture the saver chose; empty for kBackgroundFile.
+std::wstring backgroundPicture;
 
 // Kept here rather than on the stack: the plan and the tables of a frame.
 FramePlan framePlan;
@@ -180,6 +184,10 @@ void RememberFrame(ShapeKind kind, int count) {
 }
 
 }  // namespace
+
+void SetBackgroundPicture(const wchar_t* path) {
+    backgroundPicture = path ? path : L"";
+}
 
 FrameChanges ComposeNextFrame() {
     // A scatter moves every shape anywhere: that frame is drawn whole.

@@ -11,6 +11,10 @@
 // The background picture, read from the working directory.
 inline constexpr char kBackgroundFile[] = "b.bmp";
 
+// The picture the frames draw behind the shapes: `path` (a full path), or, when null or
+// empty, kBackgroundFile in the working directory.
+void SetBackgroundPicture(const wchar_t* path);
+
 // What one composed frame changed in the main surface's buffer: all of it (`whole`), or only
 // `count` areas in drawing coordinates (valid until the next frame; none when nothing moved).
 struct FrameChanges {

@@ -8,6 +8,11 @@
 ;            -DICON=<main.ico> -DOUTFILE=<setup.exe> marovel.nsi
 ; Both /S (silent) and the pages work for installing and uninstalling; the pages are in
 ; Japanese or English, as the system's language says.
+;
+; The user's picture is never setup's to touch: the one chosen in the saver's settings lives
+; wherever the user keeps it, and a b.bmp the user changed stays through an upgrade and an
+; uninstall. Setup keeps the identity (size and CRC-32) of the b.bmp it installs, and
+; replaces or removes only a b.bmp of that identity.
 
 !ifndef VERSION | STAGE | ICON | OUTFILE
   !error "VERSION, STAGE, ICON and OUTFILE must be defined"
@@ -34,6 +39,8 @@ RequestExecutionLevel user
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define SPI_SETSCREENSAVEACTIVE 17
 !define SPIF_SENDCHANGE 2
+; What setup keeps of the b.bmp it installed: "size:crc32".
+!define BACKGROUND_VALUE "Background"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -71,6 +78,45 @@ LangString SaverChoice ${LANG_JAPANESE} "Marovel をスクリーン セーバー
 LangString ProgramChoice ${LANG_ENGLISH} "Marovel (the program and the screen saver)"
 LangString ProgramChoice ${LANG_JAPANESE} "Marovel (プログラムとスクリーン セーバー)"
 
+; $R0, a file's path, becomes its identity: "size:crc32" in hexadecimal, read through a mapped
+; view; "" when it cannot be opened (a missing file). The same for the installer and the
+; uninstaller, whose functions need the un. prefix.
+!macro FileIdentityFunction PREFIX
+Function ${PREFIX}FileIdentity
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  System::Call 'kernel32::CreateFileW(w R0, i 0x80000000, i 1, p 0, i 3, i 0, p 0) p.r1'
+  ${If} $1 P= -1
+    StrCpy $R0 ""
+  ${Else}
+    System::Call 'kernel32::GetFileSizeEx(p r1, *l .r2)'
+    StrCpy $4 0
+    System::Call 'kernel32::CreateFileMappingW(p r1, p 0, i 2, i 0, i 0, p 0) p.r3'
+    ${If} $3 P<> 0
+      System::Call 'kernel32::MapViewOfFile(p r3, i 4, i 0, i 0, p 0) p.r0'
+      ${If} $0 P<> 0
+        System::Call 'ntdll::RtlComputeCrc32(i 0, p r0, i r2) i.r4'
+        System::Call 'kernel32::UnmapViewOfFile(p r0)'
+      ${EndIf}
+      System::Call 'kernel32::CloseHandle(p r3)'
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r1)'
+    IntFmt $4 "%08X" $4
+    StrCpy $R0 "$2:$4"
+  ${EndIf}
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro FileIdentityFunction ""
+!insertmacro FileIdentityFunction "un."
+
 ; The files, the Start-menu entry, the uninstaller and the Apps & features entry.
 Section "$(ProgramChoice)" SecProgram
   SectionIn RO
@@ -88,9 +134,9 @@ Section "$(ProgramChoice)" SecProgram
   SetOutPath "$INSTDIR"
   File "${STAGE}\Marovel.exe"
   File "${STAGE}\Marovel.scr"
-  File "${STAGE}\b.bmp"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  Call InstallBackground
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ; Started from the Start menu, Marovel.exe finds b.bmp in its working folder: $INSTDIR.
   CreateShortcut "$SMPROGRAMS\Marovel.lnk" "$INSTDIR\Marovel.exe" "" "$INSTDIR\Marovel.exe" 0
@@ -107,6 +153,36 @@ Section "$(ProgramChoice)" SecProgram
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
+
+; The default picture goes in where there is no b.bmp, or where b.bmp is still the one setup
+; put there (or already this one); a b.bmp of any other content is the user's and stays.
+Function InstallBackground
+  Push $0
+  Push $R0
+  Push $R1
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
+  File "${STAGE}\b.bmp"
+  SetOutPath "$INSTDIR"
+  StrCpy $R0 "$PLUGINSDIR\b.bmp"
+  Call FileIdentity
+  StrCpy $R1 $R0
+  StrCpy $R0 "$INSTDIR\b.bmp"
+  Call FileIdentity
+  ClearErrors
+  ReadRegStr $0 HKCU "${SETUP_KEY}" "${BACKGROUND_VALUE}"
+  ${If} $R0 == ""
+  ${OrIf} $R0 == $R1
+  ${OrIf} $R0 == $0
+    CopyFiles /SILENT "$PLUGINSDIR\b.bmp" "$INSTDIR"
+  ${Else}
+    DetailPrint "b.bmp has been changed: kept as it is"
+  ${EndIf}
+  WriteRegStr HKCU "${SETUP_KEY}" "${BACKGROUND_VALUE}" $R1
+  Pop $R1
+  Pop $R0
+  Pop $0
+FunctionEnd
 
 ; The screen saver setting. Windows starts the saver by the command line this value holds
 ; and writes it itself as the short (8.3) path, which has no spaces to quote; GetFullPathName
@@ -170,14 +246,22 @@ Section "Uninstall"
   ${EndIf}
   ReadRegDWORD $3 HKCU "${SETUP_KEY}" "MadeProgramsFolder"
   ReadRegDWORD $4 HKCU "${SETUP_KEY}" "MadeUninstallList"
+  ; b.bmp goes only while it is the one setup installed.
+  ReadRegStr $5 HKCU "${SETUP_KEY}" "${BACKGROUND_VALUE}"
+  StrCpy $R0 "$INSTDIR\b.bmp"
+  Call un.FileIdentity
+  ${If} $5 != ""
+  ${AndIf} $R0 == $5
+    Delete "$INSTDIR\b.bmp"
+  ${EndIf}
 
   Delete "$INSTDIR\Marovel.exe"
   Delete "$INSTDIR\Marovel.scr"
-  Delete "$INSTDIR\b.bmp"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
-  ; Only when empty: files the user put there stay, and so does the folder.
+  ; Only when empty: files the user put there (a changed b.bmp too) stay, and so does the
+  ; folder.
   RMDir "$INSTDIR"
   ${If} $3 == 1
     RMDir "$LOCALAPPDATA\Programs"

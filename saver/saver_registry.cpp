@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace {
 
 constexpr wchar_t kKindValue[] = L"Kind";
 constexpr wchar_t kDensityValue[] = L"Density";
 constexpr wchar_t kSpeedValue[] = L"Speed";
+constexpr wchar_t kPictureValue[] = L"Picture";
 
 // A value is a number only when it is a REG_DWORD of exactly four bytes.
 StoredValue ReadValue(HKEY key, const wchar_t* name) {
@@ -58,4 +61,51 @@ bool StoreSaverSettings(const SettingsFields& settings) {
                          WriteValue(key, kSpeedValue, n.speed);
     RegCloseKey(key);
     return written;
+}
+
+std::wstring LoadSaverPicture() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    std::wstring path;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, kPictureValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ) {
+        // One character more than stored: a value written without its terminating zero still
+        // ends in one.
+        std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD read = size;
+        // A value changed between the two calls (ERROR_MORE_DATA) reads as the default.
+        if (RegQueryValueExW(key, kPictureValue, nullptr, &type,
+                             reinterpret_cast<BYTE*>(text.data()), &read) == ERROR_SUCCESS &&
+            type == REG_SZ) {
+            path.assign(text.data());
+        }
+    }
+    RegCloseKey(key);
+    return path;
+}
+
+bool StoreSaverPicture(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG result = ERROR_SUCCESS;
+    if (path.empty()) {
+        result = RegDeleteValueW(key, kPictureValue);
+        if (result == ERROR_FILE_NOT_FOUND) {
+            result = ERROR_SUCCESS;
+        }
+    } else {
+        result = RegSetValueExW(key, kPictureValue, 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(path.c_str()),
+                                static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
 }

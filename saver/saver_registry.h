@@ -1,6 +1,9 @@
 // Where the screen saver keeps its settings: HKEY_CURRENT_USER\Software\Marovel\Screen Saver,
-// three REG_DWORD values Kind, Density and Speed. Only Marovel.scr reads or writes them.
+// three REG_DWORD values Kind, Density and Speed, and the REG_SZ value Picture. Only
+// Marovel.scr reads or writes them.
 #pragma once
+
+#include <string>
 
 #include "saver/saver_settings.h"
 
@@ -12,3 +15,10 @@ inline constexpr wchar_t kSaverKeyPath[] = L"Software\\Marovel\\Screen Saver";
 SettingsFields LoadSaverSettings();
 // Writes all three values; false when the key cannot be made or a value not written.
 bool StoreSaverSettings(const SettingsFields& settings);
+
+// The chosen picture's full path as stored in Picture, in any script; empty (the default,
+// b.bmp beside Marovel.scr) when the value is missing, empty or not a REG_SZ.
+std::wstring LoadSaverPicture();
+// Stores `path` as Picture; an empty path deletes the value, so the default is what is left.
+// False when the key cannot be made or the value not written or deleted.
+bool StoreSaverPicture(const std::wstring& path);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "field/frame_tick.h"
+#include "saver/saver_registry.h"
 #include "saver/saver_settings_dialog.h"
 #include "saver/saver_window.h"
 
@@ -41,6 +44,13 @@ int RunPreview(HINSTANCE instance, uint64_t hostNumber) {
         return 0;
     }
     return RunMessageLoop();
+}
+
+// The chosen picture behind the shapes, or the default b.bmp from beside the saver.
+void UsePictures() {
+    UseProgramFolder();
+    const std::wstring picture = LoadSaverPicture();
+    SetBackgroundPicture(picture.c_str());
 }
 
 }  // namespace
@@ -85,10 +95,10 @@ int RunSaver(HINSTANCE instance, const SaverCommand& command) {
             ConfigureSaver(instance, WindowFromNumber(command.window));
             return 0;
         case SaverMode::Run:
-            UseProgramFolder();
+            UsePictures();
             return RunFullScreen(instance);
         case SaverMode::Preview:
-            UseProgramFolder();
+            UsePictures();
             return RunPreview(instance, command.window);
     }
     return 0;

@@ -26,6 +26,8 @@ stop $build/run-env ends them), about 7 s after that.
                    (default: $build/win/app, with the default evening picture)
   --record         record even when a display is usable
   --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
+  --picture FILE   with --saver: store FILE as the saver's picture first (any picture file
+                   it reads; its Wine path is stored); --picture default goes back to b.bmp
   --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
   --language LANG  ja or en: the interface language Wine gives the program, and so the
                    language of its dialogs and menus (default: ja, with code page 932; en
@@ -58,6 +60,7 @@ density=10
 speed=900
 seconds=4
 scale=100
+picture=
 out=$build/run-output
 # The settings given as options (kind, density, speed), as the person typed them.
 given=()
@@ -69,6 +72,7 @@ while [ $# -gt 0 ]; do
     # Its range depends on --saver, which may come later: checked below.
     --speed) option_value speed '' "$@"; given+=(speed); shift 2 ;;
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
+    --picture) option_value picture '' "$@"; shift 2 ;;
     --scale) option_value scale 1..100 "$@"; shift 2 ;;
     --record | --headless) record=1; shift ;;
     --saver) saver=1; shift ;;
@@ -110,6 +114,13 @@ fi
 # Whether the settings are typed into Marovel.exe's dialog rather than by the person there.
 fill=
 [ -n "$saver" ] || [ ${#given[@]} -eq 0 ] || fill=1
+if [ -n "$picture" ]; then
+    [ -n "$saver" ] || usage_error "--picture is the screen saver's: give it with --saver"
+    if [ "$picture" != default ]; then
+        [ -f "$picture" ] || usage_error "--picture takes a file or 'default'; there is no file '$picture'"
+        picture=$(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")
+    fi
+fi
 if [ -n "$dir" ]; then
     [ -d "$dir" ] || usage_error "--dir takes an existing folder; there is no folder '$dir'"
     dir=$(cd "$dir" && pwd)
@@ -277,6 +288,36 @@ store_saver_value() {
         fail "Wine could not store the saver's $1 (logs in $env_dir/logs)"
 }
 
+# store_saver_picture FILE|default: the Picture value, FILE's path in the run prefix (its Wine
+# path, through the Z: drive or whichever drive holds it); default deletes the value.
+store_saver_picture() {
+    if [ "$1" = default ]; then
+        wine reg delete "$saver_key" /v Picture /f </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 || true
+        return
+    fi
+    local path
+    path=$(winepath -w "$1" 2>>"$env_dir/logs/saver-settings.log") || path=
+    [ -n "$path" ] || fail "Wine has no path for $1 (logs in $env_dir/logs)"
+    wine reg add "$saver_key" /v Picture /t REG_SZ /d "$path" /f \
+        </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 ||
+        fail "Wine could not store the saver's picture (logs in $env_dir/logs)"
+}
+
+# The saver's picture as it will read it: the stored path and, where it is one, its Linux
+# path; or the default. `wine reg` prints in the prefix's code page: 932 for Japanese, 1252
+# for the Western locales.
+stored_saver_picture() {
+    local path charset=CP1252
+    [[ ${LANG:-} != ja* ]] || charset=CP932
+    path=$(wine reg query "$saver_key" /v Picture </dev/null 2>/dev/null | iconv -c -f "$charset" -t UTF-8 |
+        tr -d '\r' | sed -n 's/^ *Picture *REG_SZ *//p')
+    if [ -z "$path" ]; then
+        echo "b.bmp beside Marovel.scr (the default)"
+    else
+        echo "$path ($(winepath -u "$path" 2>/dev/null))"
+    fi
+}
+
 # The saver's settings as it will read them, "kind density speed", one query of its key: a
 # value missing or of another type, or a kind other than 0 to 3, gives its default, as in the
 # saver; any stored density and speed are used as they are.
@@ -325,10 +366,11 @@ run_saver() {
         speed) store_saver_value Speed "$speed" ;;
         esac
     done
+    [ -z "$picture" ] || store_saver_picture "$picture"
     local settings
     read -ra settings <<<"$(stored_saver_settings)"
     [ ${#settings[@]} -eq 3 ] || settings=(rect 10 900)
-    say "the saver's settings, stored in $env_dir/prefix: kind ${settings[0]}, density ${settings[1]}, speed ${settings[2]} (--saver-settings opens them)"
+    say "the saver's settings, stored in $env_dir/prefix: kind ${settings[0]}, density ${settings[1]}, speed ${settings[2]}, picture $(stored_saver_picture) (--saver-settings opens them)"
 
     if [ -z "$record" ]; then
         say "starting Marovel.scr /s from $saver_dir (display $DISPLAY); a key, a click or a move ends it"

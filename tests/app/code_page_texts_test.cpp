@@ -75,17 +75,6 @@ std::wstring TextOf(HWND window) {
     return buffer;
 }
 
-// The UTF-16 code units of a text, so that a "?" in place of a character shows in a failure.
-std::string Spelled(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-        char unit[8];
-        wsprintfA(unit, c < 0x80 ? "%c" : "\\u%04X", c);
-        out += unit;
-    }
-    return out;
-}
-
 bool IsOfClass(HWND control, const wchar_t* name) {
     wchar_t className[16] = {};
     GetClassNameW(control, className, 16);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "res/resource.h"
 #include "saver/saver_registry.h"
+#include "saver/saver_resource.h"
 #include "tests/e2e/frame_model.h"
 #include "tests/e2e/settings_input.h"
 #include "tests/e2e/user_input.h"
@@ -51,6 +54,14 @@ Stored ReadStored(const wchar_t* name) {
     const LONG result =
         RegGetValueW(HKEY_CURRENT_USER, kSaverKeyPath, name, RRF_RT_ANY, &type, &number, &size);
     return {result == ERROR_SUCCESS, type, number};
+}
+
+// The stored Picture's text, empty when there is no REG_SZ.
+std::wstring StoredPicture() {
+    wchar_t text[MAX_PATH] = {};
+    DWORD size = sizeof(text);
+    RegGetValueW(HKEY_CURRENT_USER, kSaverKeyPath, L"Picture", RRF_RT_REG_SZ, nullptr, text, &size);
+    return text;
 }
 
 void ClearStored() {
@@ -204,9 +215,11 @@ TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
         // Strings 0 to 15 are block 1.
         EXPECT_NE(FindResourceExA(file, RT_STRING, MAKEINTRESOURCEA(1), language), nullptr)
             << language;
-        EXPECT_NE(FindResourceExA(file, RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS), language),
-                  nullptr)
-            << language;
+        for (const int dialog : {IDD_SETTINGS, IDD_SAVER_SETTINGS}) {
+            EXPECT_NE(FindResourceExA(file, RT_DIALOG, MAKEINTRESOURCEA(dialog), language),
+                      nullptr)
+                << language << " " << dialog;
+        }
     }
     FreeLibrary(file);
 }
@@ -252,6 +265,57 @@ TEST_F(SaverEndToEnd, SettingsShowStoredExtremesAndDefaultOnlyForAnUnknownKind) 
     ASSERT_NE(dialog, nullptr);
     ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Escape));
     ExpectExitsWithZero(process, "Esc");
+}
+
+// A picture in a Japanese folder, chosen through the system's file-open dialog, is stored by
+// Enter as its full path and shown again by the next /c, which Esc leaves storing nothing.
+TEST_F(SaverEndToEnd, SettingsStoreAPictureChosenInTheFileDialog) {
+    // The test's folder ends in a separator here.
+    const std::wstring base = Wide(folder_->Path("b.bmp"));
+    const std::wstring folder = base.substr(0, base.size() - 5) + L"写真";
+    const std::wstring picture = folder + L"\\夏の海.bmp";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(base.c_str(), picture.c_str(), FALSE));
+    {
+        MarovelProcess process;
+        HWND dialog = OpenSettings(process, "10", "900", IDC_KIND_RECT);
+        ASSERT_NE(dialog, nullptr);
+        const HWND name = GetDlgItem(dialog, IDC_PICTURE_NAME);
+        EXPECT_EQ(WindowText(name), L"b.bmp (既定)");
+        HWND open = nullptr;
+        ASSERT_TRUE(Retry(
+            "the browse button",
+            [&] { user_input::ClickCentre(GetDlgItem(dialog, IDC_PICTURE_BROWSE)); },
+            [&] { return (open = process.WaitForDialog(L"開く", 200)) != nullptr; }, 5000))
+            << "no file-open dialog";
+        // The file's name typed into the dialog's name field, then its Open button.
+        // An edit field (edt1), or the edit field inside the name box (cmb13: an extended
+        // combo box holding a combo box), as the platform's templates have it.
+        HWND field = GetDlgItem(open, edt1);
+        for (HWND box = GetDlgItem(open, cmb13); !field && box;
+             box = FindWindowExW(box, nullptr, L"ComboBox", nullptr)) {
+            field = FindWindowExW(box, nullptr, L"Edit", nullptr);
+        }
+        ASSERT_NE(field, nullptr) << "no name field in the file-open dialog";
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picture.c_str()));
+        ASSERT_TRUE(Retry(
+            "the Open button", [&] { user_input::ClickCentre(GetDlgItem(open, IDOK)); },
+            [&] { return WindowText(name) == picture; }))
+            << "the row shows " << WindowText(name).size() << " characters";
+        ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Enter));
+        ExpectExitsWithZero(process, "Enter");
+    }
+    EXPECT_EQ(StoredPicture(), picture);
+    ExpectStored(2, 10, 900);
+    {
+        MarovelProcess process;
+        HWND dialog = OpenSettings(process, "10", "900", IDC_KIND_RECT);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_PICTURE_NAME)), picture);
+        ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Escape));
+        ExpectExitsWithZero(process, "Esc");
+    }
+    EXPECT_EQ(StoredPicture(), picture);
 }
 
 // /c opens centred on the window that owns it (/c:HWND), or on the screen without one.

@@ -5,7 +5,10 @@
 #     screen saver setting, and the installed Marovel.scr runs (/a) by the command line that
 #     setting holds;
 #   - uninstalling leaves the user's files and HKEY_CURRENT_USER exactly as before;
-#   - a screen saver set before comes back; one the user picked after installing stays.
+#   - a screen saver set before comes back; one the user picked after installing stays;
+#   - the user's pictures are not setup's: a picture chosen outside the program folder and a
+#     b.bmp the user changed stay through an upgrade (installing again, /S) and an uninstall,
+#     which still removes an unchanged b.bmp.
 # Usage: installer_test.sh SETUP.exe VERSION WORK_DIR
 set -uo pipefail
 
@@ -59,11 +62,12 @@ snapshot() {
 same() { diff -u "$work/$1.$3" "$work/$2.$3" >"$work/$1-$2.$3.diff"; }
 
 install() { wine "$setup" /S; }
-# The uninstaller copies itself to Temp and returns at once; done when the folder has gone.
+# The uninstaller copies itself to Temp and returns at once; done when its copy has ended,
+# after which Uninstall.exe has gone (the folder too, unless it holds files of the user's).
 uninstall() {
     wine "$installed/Uninstall.exe" /S || return 1
     for _ in $(seq 1 300); do
-        [ -e "$installed" ] || { wineserver -w; return 0; }
+        [ -e "$installed/Uninstall.exe" ] || { wineserver -w; return 0; }
         sleep 0.2
     done
     return 1
@@ -147,6 +151,40 @@ set_value SCRNSAVE.EXE 'C:\mine\mine.scr'
 uninstall
 got=$(value "$desktop_key" SCRNSAVE.EXE)
 check "the uninstall leaves the user's choice (got '$got')" '[ "$got" = "C:\\mine\\mine.scr" ]'
+
+echo "== the user's pictures stay through an upgrade and an uninstall"
+saver_key='HKCU\Software\Marovel\Screen Saver'
+install
+cp "$installed/b.bmp" "$work/default.bmp"
+install
+check "an upgrade over an unchanged b.bmp leaves the default" \
+    'cmp -s "$installed/b.bmp" "$work/default.bmp"'
+# A picture in a folder of the user's, chosen in the saver's settings.
+pictures="$WINEPREFIX/drive_c/写真"
+mkdir -p "$pictures"
+printf 'a picture of the user' >"$pictures/夏の海.jpg"
+cp "$pictures/夏の海.jpg" "$work/chosen.jpg"
+wine reg add "$saver_key" /v Picture /t REG_SZ /d "$(winepath -w "$pictures/夏の海.jpg")" /f \
+    >/dev/null 2>&1
+chosen_value=$(value "$saver_key" Picture)
+# The user's own b.bmp: the default with one byte changed, so its size is the same.
+printf '\x01' | dd of="$installed/b.bmp" bs=1 seek=4000 conv=notrunc status=none
+cp "$installed/b.bmp" "$work/changed.bmp"
+check "the changed b.bmp differs from the default" '! cmp -s "$work/changed.bmp" "$work/default.bmp"'
+install
+rc=$?
+check "the upgrade ends with 0 (got $rc)" '[ $rc -eq 0 ]'
+check "the upgrade keeps the changed b.bmp" 'cmp -s "$installed/b.bmp" "$work/changed.bmp"'
+check "the upgrade keeps the chosen picture" 'cmp -s "$pictures/夏の海.jpg" "$work/chosen.jpg"'
+got=$(value "$saver_key" Picture)
+check "the upgrade keeps the Picture setting (got '$got')" \
+    '[ -n "$got" ] && [ "$got" = "$chosen_value" ]'
+uninstall
+check "the uninstall keeps the changed b.bmp" 'cmp -s "$installed/b.bmp" "$work/changed.bmp"'
+check "the uninstall keeps the chosen picture" 'cmp -s "$pictures/夏の海.jpg" "$work/chosen.jpg"'
+left=$(cd "$installed" 2>/dev/null && ls -A | tr '\n' ' ')
+check "the uninstall removes every file it installed (left: $left)" '[ "$left" = "b.bmp " ]'
+rm -rf "$installed" "$pictures"
 
 [ $failures -eq 0 ] && echo "installer_test: all passed" || echo "installer_test: $failures failed"
 [ $failures -eq 0 ]

@@ -40,6 +40,11 @@ run.sh|--saver --speed|2|run: --speed needs a value
 run.sh|--saver-settings --speed 5|2|run: --saver-settings takes no --speed: the values are set in its dialog (or stored with --saver)
 run.sh|--saver-settings --record|2|run: --saver-settings cannot be recorded: its dialog waits for you on the display
 run.sh|--saver --saver-settings|2|run: --saver and --saver-settings start the saver in two ways: give one
+run.sh|--picture $build|2|run: --picture is the screen saver's: give it with --saver
+run.sh|--saver --picture|2|run: --picture needs a value
+run.sh|--saver --picture $build/no-such.jpg|2|run: --picture takes a file or 'default'; there is no file '$build/no-such.jpg'
+run.sh|--saver --picture $build|2|run: --picture takes a file or 'default'; there is no file '$build'
+run.sh|--help|0|                   it reads; its Wine path is stored); --picture default goes back to b.bmp
 run.sh|--help|0|  --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
 run.sh|--help|0|                   with --saver from -2147482647: below 0, slower than a frame a second
 soak.sh|--seconds|2|soak: --seconds needs a value

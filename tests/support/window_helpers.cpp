@@ -54,6 +54,16 @@ HWND FindFirstWindow(const WindowQuery& query) {
     return found.empty() ? nullptr : found.front();
 }
 
+std::string Spelled(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        char unit[8];
+        wsprintfA(unit, c < 0x80 ? "%c" : "\\u%04X", c);
+        out += unit;
+    }
+    return out;
+}
+
 std::wstring WindowText(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {

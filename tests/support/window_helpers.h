@@ -27,6 +27,10 @@ HWND FindFirstWindow(const WindowQuery& query);
 // for with WM_GETTEXT, which a hung window does not hold up for more than two seconds).
 std::wstring WindowText(HWND window);
 
+// The UTF-16 code units of a text, those past ASCII as \uXXXX, so that a "?" in place of a
+// character shows in a failure.
+std::string Spelled(const std::wstring& text);
+
 // Polls `condition` every `stepMs` until it holds (true) or `timeoutMs` have passed (false).
 // Messages are not pumped: for windows of this thread, see PumpUntil.
 template <typename Condition>
