@@ -78,13 +78,14 @@ void DrawSurface::DrawRect(Rect rect) {
               [&](HDC dc) { Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom); });
 }
 
-// As a rectangle, clipped to the rectangle. An ellipse lies inside its rectangle, so the clip
-// changes no pixel of the platform's Ellipse; Wine 8's now and then puts one-pixel spans of a
-// narrow ellipse far along its rows (it reads rows of the fill it never wrote), and the clip
-// keeps them out. It is added to any clip already set (a partial frame's) and given in drawing
-// coordinates, which the platform maps to the buffer's pixels as it maps the ellipse's own
-// corners, so at every scale it is the ellipse's rectangle to the pixel. An ellipse that
-// cannot be clipped is not drawn; one that the clip leaves nothing of costs no Ellipse call.
+// The outline in the pen, the inside in the brush, clipped to the rectangle. An ellipse lies
+// inside its rectangle, so the clip changes no pixel of the platform's Ellipse; Wine 8's puts
+// one-pixel spans of a tall narrow ellipse far along its rows (it fills the rows at its tips
+// from memory it never wrote), and the clip keeps them out. It is added to any clip already
+// set (a partial frame's) and given in drawing coordinates, which the platform maps to the
+// buffer's pixels as it maps the ellipse's own corners, so at every scale it is the ellipse's
+// rectangle to the pixel. An ellipse that cannot be clipped is not drawn; one that the clip
+// leaves nothing of costs no Ellipse call.
 void DrawSurface::DrawEllipse(Rect rect) {
     WithStyle(*this, kPenAndBrush, [&](HDC dc) {
         const KeptClip kept(dc);
