@@ -6,6 +6,7 @@
 #include "gdi/gdi_guard.h"
 #include "picture/picture_cache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -37,13 +38,30 @@ void WithStyle(const DrawSurface& s, bool withBrush, Draw draw) {
 constexpr bool kPenOnly = false;
 constexpr bool kPenAndBrush = true;
 
-// Rectangle or Ellipse: the outline in the pen, the inside in the brush.
-using FilledShape = BOOL(WINAPI*)(HDC, int, int, int, int);
+// The DC's clip region as it is now, selected again when the guard ends: none stays none, and
+// a partial frame's clip comes back whole. Region in and out are both in the buffer's pixels,
+// whatever the mapping. (SaveDC and RestoreDC would do the same at several times the cost
+// under Wine.)
+class KeptClip {
+  public:
+    explicit KeptClip(HDC dc) : dc_(dc), region_(CreateRectRgn(0, 0, 0, 0)) {
+        had_ = region_ ? GetClipRgn(dc, region_.get()) : -1;
+    }
+    ~KeptClip() {
+        if (had_ >= 0) {
+            SelectClipRgn(dc_, had_ == 1 ? region_.get() : nullptr);
+        }
+    }
+    KeptClip(const KeptClip&) = delete;
+    KeptClip& operator=(const KeptClip&) = delete;
 
-void DrawFilled(const DrawSurface& s, Rect rect, FilledShape shape) {
-    WithStyle(s, kPenAndBrush,
-              [&](HDC dc) { shape(dc, rect.left, rect.top, rect.right, rect.bottom); });
-}
+    explicit operator bool() const { return had_ >= 0; }
+
+  private:
+    HDC dc_;
+    GdiObject<HRGN> region_;
+    int had_;  // 1: a clip region, 0: none, -1: it could not be read
+};
 
 }  // namespace
 
@@ -54,12 +72,33 @@ void DrawSurface::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     });
 }
 
+// The outline in the pen, the inside in the brush.
 void DrawSurface::DrawRect(Rect rect) {
-    DrawFilled(*this, rect, Rectangle);
+    WithStyle(*this, kPenAndBrush,
+              [&](HDC dc) { Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom); });
 }
 
+// The outline in the pen, the inside in the brush, clipped to the rectangle. An ellipse lies
+// inside its rectangle, so the clip changes no pixel of the platform's Ellipse; Wine 8's puts
+// one-pixel spans of a tall narrow ellipse far along its rows (it fills the rows at its tips
+// from memory it never wrote), and the clip keeps them out. It is added to any clip already
+// set (a partial frame's) and given in drawing coordinates, which the platform maps to the
+// buffer's pixels as it maps the ellipse's own corners, so at every scale it is the ellipse's
+// rectangle to the pixel. An ellipse that cannot be clipped is not drawn; one that the clip
+// leaves nothing of costs no Ellipse call.
 void DrawSurface::DrawEllipse(Rect rect) {
-    DrawFilled(*this, rect, Ellipse);
+    WithStyle(*this, kPenAndBrush, [&](HDC dc) {
+        const KeptClip kept(dc);
+        if (!kept) {
+            return;
+        }
+        const int clip =
+            IntersectClipRect(dc, std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                              std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
+        if (clip != ERROR && clip != NULLREGION) {
+            Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
+        }
+    });
 }
 
 void DrawSurface::DrawString(int32_t x, int32_t y, const char* text) {

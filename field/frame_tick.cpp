@@ -15,9 +15,10 @@
 
 namespace {
 
-// Ellipses are always drawn whole: Wine 8's Ellipse puts stray spans of a narrow ellipse
-// elsewhere in its rows, not always in the same place, so one drawn again inside a clip cannot
-// give the pixels the whole frame left outside it.
+// Ellipses are always drawn whole. Each is clipped to its rectangle, but inside it Wine 8 fills
+// the rows at the tips of a tall narrow ellipse from memory it never wrote, differently from one
+// call to the next, so one drawn again inside a clip cannot give the pixels the whole frame left
+// there.
 bool MayDrawPartially(ShapeKind kind) {
     return kind == ShapeKind::Line || kind == ShapeKind::Rectangle;
 }

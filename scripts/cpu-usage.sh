@@ -16,7 +16,7 @@ over N seconds each (default 30), in these intervals:
   1. Marovel.exe at the settings dialog's defaults (density 10, speed 900, rectangles) and,
      started before it and measured over the very same interval, greynetic at its own
      defaults in a 1024 x 768 window on an Xvfb of its own;
-  2. Marovel.exe alone at density 1000, speed 990, rectangles;
+  2. Marovel.exe alone at density 1000, speed 990, rectangles, then the same with ellipses;
   3. the screen saver, Marovel.scr /s, at its defaults (nothing stored: rectangles, density
      10, speed 900) over a whole 1600 x 1200 screen, and over the same interval greynetic
      with -geometry 1600x1200 on a 1600 x 1200 Xvfb of its own;
@@ -319,6 +319,7 @@ measure 10 900 rectangle peer
 exe_total=$marovel_total
 exe_peer_total=$peer_total
 measure 1000 990 rectangle
+measure 1000 990 ellipse
 # The saver's screen: the environment again, on a 1600 x 1200 Xvfb.
 restart_env 1600x1200x24
 measure 10 900 rectangle peer saver

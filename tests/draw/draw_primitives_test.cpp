@@ -19,12 +19,14 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_window.h"
 #include "tools/file_bytes.h"
 
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 using PrimitivesTest = SurfaceTest;
 
@@ -237,6 +239,117 @@ TEST_F(PrimitivesTest, InvertedRectanglesAndEllipsesStayInsideTheirBox) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The platform's Ellipse without a clip, with the objects the surface makes for it.
+void DrawUnclippedEllipse(HDC dc, Rect r, COLORREF colour) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    const HBRUSH brush = CreateSolidBrush(colour);
+    const HGDIOBJ previousPen = SelectObject(dc, pen);
+    const HGDIOBJ previousBrush = SelectObject(dc, brush);
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, previousBrush);
+    SelectObject(dc, previousPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+// Whether any pixel of the block [left, right) x [top, bottom) is not black.
+bool Touches(const Pixels& pixels, const LONG (&block)[4]) {
+    for (LONG y = std::max<LONG>(0, block[1]); y < std::min<LONG>(pixels.height, block[3]); ++y) {
+        for (LONG x = std::max<LONG>(0, block[0]); x < std::min<LONG>(pixels.width, block[2]);
+             ++x) {
+            if (pixels.at(x, y) != kBlack) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Narrow and tiny ellipses, upright and inverted, in a buffer large enough for the spans Wine 8
+// spills along their rows, drawn into the buffer one pixel to one and with the scene mapped
+// onto a larger buffer. Against the same Ellipse drawn on the same DC just before without a
+// clip: nothing of the surface's ellipse lies outside its rectangle in the buffer's pixels
+// (where the mapping puts the rectangle's corners), and inside it the pixels are the same.
+TEST(NarrowEllipseTest, NothingOutsideTheRectangleAndTheSamePixelsInside) {
+    struct Scale {
+        const char* name;
+        int32_t pixelWidth, pixelHeight;
+    };
+    const Scale scales[] = {{"one to one", 1024, 768},
+                            {"scene at 1440 x 1080", 1440, 1080},
+                            {"scene at 1600 x 1200", 1600, 1200}};
+    const Rect rects[] = {
+        {500, 30, 501, 730},  {500, 30, 502, 730}, {500, 30, 503, 730},  {500, 30, 504, 730},
+        {300, 40, 303, 140},  {700, 10, 704, 400}, {20, 60, 23, 700},    {1000, 0, 1003, 600},
+        {503, 730, 500, 30},  {500, 730, 504, 30}, {504, 30, 500, 730},  {600, 5, 601, 6},
+        {600, 5, 603, 8},     {600, 8, 604, 5},    {100, 300, 800, 303}, {50, 200, 700, 201},
+        {900, 402, 200, 400}, {10, 10, 10, 500},   {10, 10, 500, 10},
+    };
+    const TestWindow window(100, 100, false);
+    const COLORREF colour = RGB(200, 120, 40);
+    for (const Scale& scale : scales) {
+        DrawSurface surface;
+        surface.CreateScaled(window.get(), 1024, 768, scale.pixelWidth, scale.pixelHeight);
+        ASSERT_NE(surface.memoryDc, nullptr) << scale.name;
+        const HDC dc = surface.memoryDc;
+        surface.SetPen(1, 200, 120, 40);
+        surface.SetBrush(200, 120, 40);
+        for (const Rect& r : rects) {
+            SCOPED_TRACE(std::string(scale.name) + ", rectangle " + std::to_string(r.left) + "," +
+                         std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+                         std::to_string(r.bottom));
+            // Drawn under the mapping, read in the buffer's pixels.
+            POINT corners[2] = {{std::min(r.left, r.right), std::min(r.top, r.bottom)},
+                                {std::max(r.left, r.right), std::max(r.top, r.bottom)}};
+            Pixels unclipped;
+            {
+                const SceneMapping mapping(surface);
+                LPtoDP(dc, corners, 2);
+                surface.ClearBlack();
+                DrawUnclippedEllipse(dc, r, colour);
+            }
+            unclipped = ReadPixels(dc, 0, 0, surface.pixelWidth, surface.pixelHeight);
+            {
+                const SceneMapping mapping(surface);
+                surface.ClearBlack();
+                surface.DrawEllipse(r);
+            }
+            const Pixels drawn = ReadPixels(dc, 0, 0, surface.pixelWidth, surface.pixelHeight);
+            // Wine 8 leaves the rows of a tall narrow ellipse's tips to whatever memory held, so
+            // two unclipped draws may differ there too; it writes the middle half of the rows.
+            const LONG quarter = (corners[1].y - corners[0].y) / 4;
+            int outside = 0;
+            int spilled = 0;
+            int changedInMiddle = 0;
+            int sidesLost = 0;
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    const bool inside = x >= corners[0].x && x < corners[1].x &&
+                                        y >= corners[0].y && y < corners[1].y;
+                    if (!inside) {
+                        outside += drawn.at(x, y) != kBlack;
+                        spilled += unclipped.at(x, y) != kBlack;
+                    } else if (y >= corners[0].y + quarter && y < corners[1].y - quarter) {
+                        changedInMiddle += drawn.at(x, y) != unclipped.at(x, y);
+                    }
+                }
+            }
+            // The ellipse touches each side of its rectangle as the unclipped one does: the
+            // clip, rounded as the corners are, takes no row or column of it.
+            const LONG sides[4][4] = {{corners[0].x, corners[0].y, corners[1].x, corners[0].y + 1},
+                                      {corners[0].x, corners[1].y - 1, corners[1].x, corners[1].y},
+                                      {corners[0].x, corners[0].y, corners[0].x + 1, corners[1].y},
+                                      {corners[1].x - 1, corners[0].y, corners[1].x, corners[1].y}};
+            for (const auto& side : sides) {
+                sidesLost += Touches(unclipped, side) && !Touches(drawn, side);
+            }
+            EXPECT_EQ(outside, 0) << "the unclipped Ellipse put " << spilled << " there";
+            EXPECT_EQ(changedInMiddle, 0);
+            EXPECT_EQ(sidesLost, 0);
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
@@ -18,6 +19,7 @@
 #include "tests/support/first_scatter.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/pixels.h"
+#include "tests/support/reference_frame.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -167,6 +169,53 @@ TEST_F(FrameTickTest, EllipsesAreSolidInTheirColourAndStayInTheirBounds) {
             for (int x = first; x <= last; ++x) {
                 ASSERT_EQ(frame.at(x, y), colour) << "gap at (" << x << ", " << y << ")";
             }
+        }
+    }
+}
+
+// Every pixel of a frame of 300 ellipses that is not the background's lies inside the
+// rectangle of one of them, in the buffer's pixels: narrow ones spill nothing along their rows.
+// Over a few frames of drift, in the main window's buffer and in the scene at a screen's size.
+TEST_F(FrameTickTest, AFrameOfEllipsesPaintsNothingOutsideTheirRectangles) {
+    constexpr int kEllipses = 300;
+    for (const FrameBuffer& buffer : kFrameBuffers) {
+        WritePicture();
+        ResetFrameState(buffer);
+        const int width = g_mainSurface.pixelWidth;
+        const int height = g_mainSurface.pixelHeight;
+        g_settings = AnimationSettings{kEllipses, 0, ShapeKind::None};
+        DrawReferenceFrame(window(), ShapeKind::None, 0);
+        const Pixels picture = Buffer();
+        g_settings.kind = ShapeKind::Ellipse;
+        for (int frame = 0; frame < 3; ++frame) {
+            FrameTick(window());
+            const Pixels drawn = Buffer();
+            // The ellipses' rectangles where the mapping puts their corners.
+            std::vector<bool> inside(static_cast<size_t>(width) * height, false);
+            {
+                const SceneMapping mapping(g_mainSurface);
+                for (int i = 0; i < kEllipses; ++i) {
+                    const Rect& b = g_shapeField.bounds[i];
+                    POINT corners[2] = {{std::min(b.left, b.right), std::min(b.top, b.bottom)},
+                                        {std::max(b.left, b.right), std::max(b.top, b.bottom)}};
+                    LPtoDP(g_mainSurface.memoryDc, corners, 2);
+                    for (int y = std::max(0, static_cast<int>(corners[0].y));
+                         y < std::min(height, static_cast<int>(corners[1].y)); ++y) {
+                        for (int x = std::max(0, static_cast<int>(corners[0].x));
+                             x < std::min(width, static_cast<int>(corners[1].x)); ++x) {
+                            inside[static_cast<size_t>(y) * width + x] = true;
+                        }
+                    }
+                }
+            }
+            int outside = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    outside += drawn.at(x, y) != picture.at(x, y) &&
+                               !inside[static_cast<size_t>(y) * width + x];
+                }
+            }
+            EXPECT_EQ(outside, 0) << buffer.name << ", frame " << frame;
         }
     }
 }

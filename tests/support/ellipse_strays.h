@@ -1,8 +1,9 @@
-// Wine 8's Ellipse now and then colours a short span of a narrow ellipse elsewhere in one of
-// its rows, and not always in the same place for the same call (it depends on what the call
-// finds in memory), so two frames of the same ellipses can differ there even on one DC. This
-// compares two such frames and counts the pixels where they differ that no stray explains: a
-// stray pixel lies in a row of an ellipse and has that ellipse's colour in one of the frames.
+// Wine 8's Ellipse fills the rows at the tips of a tall narrow ellipse from memory it never
+// wrote, differently from one call to the next, so two frames of the same ellipses can differ
+// there even on one DC; the surface clips each ellipse to its rectangle, which keeps those
+// pixels inside it. This compares two such frames and counts the pixels where they differ that
+// no stray explains: a stray pixel lies inside the rectangle of an ellipse and has that
+// ellipse's colour in one of the frames.
 #pragma once
 
 #include <windows.h>
@@ -31,10 +32,12 @@ inline EllipseFrameDifferences CompareEllipseFrames(const Pixels& a, const Pixel
             for (int i = 0; i < count && !explained; ++i) {
                 const Rect& r = field.bounds[i];
                 const COLORREF colour = SurfaceColour(field.red[i], field.green[i], field.blue[i]);
-                // The ellipse's rows in the main surface's buffer, scaled or not.
-                const Rect rows = g_mainSurface.BufferPixels(
-                    {0, std::min(r.top, r.bottom), 0, std::max(r.top, r.bottom)});
-                explained = y >= rows.top && y < rows.bottom &&
+                // The ellipse's rectangle in the main surface's buffer, scaled or not (rounded
+                // outwards).
+                const Rect box = g_mainSurface.BufferPixels(
+                    {std::min(r.left, r.right), std::min(r.top, r.bottom),
+                     std::max(r.left, r.right), std::max(r.top, r.bottom)});
+                explained = y >= box.top && y < box.bottom && x >= box.left && x < box.right &&
                             (a.at(x, y) == colour || b.at(x, y) == colour);
             }
             d.unexplained += !explained;
