@@ -114,16 +114,18 @@ build_stamp=$build/run-build.stamp
 # build_due: why a build is due (the first file the build may read that changed since the
 # last build here, or that there was none); false when none is due. The build may read every
 # file git tracks or would track (a new file, a new folder) but the tests, the benchmarks and
-# the docs; a tree git cannot list is always built, and the build itself then decides. A
-# warm start stays quick: one git listing and a test of each file's time.
+# the docs, nor the build folder when it is inside the tree; a tree git cannot list is always
+# built, and the build itself then decides. A warm start stays quick: one git listing and a
+# test of each file's time.
 build_due() {
-    local files file
+    local files file skip=()
     if [ ! -f "$build_stamp" ] || [ ! -f "$exe" ] || [ ! -f "$build/win/app/Marovel.scr" ]; then
         echo "no build yet"
         return 0
     fi
+    case $build/ in "$root"/*) skip=(":(exclude)${build#"$root"/}/") ;; esac
     files=$(git -C "$root" -c core.quotePath=false ls-files --cached --others --exclude-standard \
-        -- ':(exclude)tests/' ':(exclude)bench/' ':(exclude)docs/' 2>/dev/null) ||
+        -- ':(exclude)tests/' ':(exclude)bench/' ':(exclude)docs/' "${skip[@]}" 2>/dev/null) ||
         { echo "git cannot list the tree"; return 0; }
     while IFS= read -r file; do
         if [ "$root/$file" -nt "$build_stamp" ]; then

@@ -58,7 +58,7 @@ while IFS='|' read -r change code line; do
     fi
     case $change in
     '(nothing)') ;;
-    new:*) rm -rf "$tree/${change#new:}" "$tree/$(dirname "${change#new:}")" ;;
+    new:*) rm "$tree/${change#new:}" && rmdir "$(dirname "$tree/${change#new:}")" ;;
     *) touch -d "$old" "$tree/$change" ;;
     esac
 done <<<"$cases"
