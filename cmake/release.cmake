@@ -71,3 +71,6 @@ add_custom_command(
   DEPENDS ${MAROVEL_RELEASE_ZIP} ${CMAKE_SOURCE_DIR}/packaging/marovel.nsi
   COMMENT "Making ${_release_name}-setup.exe")
 add_custom_target(marovel_release ALL DEPENDS ${MAROVEL_RELEASE_ZIP} ${MAROVEL_INSTALLER})
+
+# Where the two packages are, for scripts/build.sh --packages to tell.
+file(WRITE ${CMAKE_BINARY_DIR}/release-packages.txt "${MAROVEL_RELEASE_ZIP}\n${MAROVEL_INSTALLER}\n")

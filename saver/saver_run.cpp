@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "field/frame_tick.h"
+#include "gdi/handle_guard.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_settings_dialog.h"
 #include "saver/saver_window.h"
@@ -22,19 +23,15 @@ HWND WindowFromNumber(uint64_t number) {
 }
 
 int RunFullScreen(HINSTANCE instance) {
-    const HANDLE running = CreateMutexW(nullptr, FALSE, kRunningName);
+    // Held until the saver's loop ends.
+    const KernelHandle running(CreateMutexW(nullptr, FALSE, kRunningName));
     if (!running || GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (running) {
-            CloseHandle(running);
-        }
         return 0;
     }
-    int code = 0;
-    if (RegisterSaverClass(instance) && CreateFullScreenSaver(instance)) {
-        code = RunMessageLoop();
+    if (!RegisterSaverClass(instance) || !CreateFullScreenSaver(instance)) {
+        return 0;
     }
-    CloseHandle(running);
-    return code;
+    return RunMessageLoop();
 }
 
 int RunPreview(HINSTANCE instance, uint64_t hostNumber) {

@@ -43,6 +43,9 @@ settings before it starts:
                    with --saver from -2147482647: below 0, slower than a frame a second
 A value outside these ranges is refused.
 
+  --check-built    only say whether Marovel.exe is built from the tree as it is (exit 0) or
+                   a build is due (exit 1, naming the first file changed since)
+
 Recording:
   --seconds N      how long to record, 1 or more                  (default: 4)
   --scale PERCENT  size of the GIF and MP4, 1 to 100              (default: 100, full size)
@@ -55,6 +58,7 @@ language=
 record=
 saver=
 saver_settings=
+check_built=
 kind=rect
 density=10
 speed=900
@@ -78,6 +82,7 @@ while [ $# -gt 0 ]; do
     --saver) saver=1; shift ;;
     --saver-settings) saver_settings=1; shift ;;
     --language) option_value language '' "$@"; shift 2 ;;
+    --check-built) check_built=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
@@ -128,6 +133,44 @@ fi
 
 # --- Packages and build: one line a stage, the build's output in a log ------------------
 
+exe=$build/win/app/Marovel.exe
+tools=$build/native/tools
+build_log=$build/run-build.log
+build_stamp=$build/run-build.stamp
+# build_due: why a build is due (the first file the build may read that changed since the
+# last build here, or that there was none); false when none is due. The build may read every
+# file git tracks or would track (a new file, a new folder) but the tests, the benchmarks and
+# the docs, nor the build folder when it is inside the tree; a tree git cannot list is always
+# built, and the build itself then decides. A warm start stays quick: one git listing and a
+# test of each file's time.
+build_due() {
+    local files file skip=()
+    if [ ! -f "$build_stamp" ] || [ ! -f "$exe" ] || [ ! -f "$build/win/app/Marovel.scr" ]; then
+        echo "no build yet"
+        return 0
+    fi
+    case $build/ in "$root"/*) skip=(":(exclude)${build#"$root"/}/") ;; esac
+    files=$(git -C "$root" -c core.quotePath=false ls-files --cached --others --exclude-standard \
+        -- ':(exclude)tests/' ':(exclude)bench/' ':(exclude)docs/' "${skip[@]}" 2>/dev/null) ||
+        { echo "git cannot list the tree"; return 0; }
+    while IFS= read -r file; do
+        if [ "$root/$file" -nt "$build_stamp" ]; then
+            echo "$file changed since the last build"
+            return 0
+        fi
+    done <<<"$files"
+    return 1
+}
+
+if [ -n "$check_built" ]; then
+    if why=$(build_due); then
+        say "a build is due: $why"
+        exit 1
+    fi
+    say "built: nothing changed since the last build"
+    exit 0
+fi
+
 # One clear line for each missing tool, naming the package that brings it.
 need() {
     command -v "$1" >/dev/null ||
@@ -139,19 +182,6 @@ if missing_packages >/dev/null || ! ja_locale_present; then
     ensure_packages
 fi
 
-exe=$build/win/app/Marovel.exe
-tools=$build/native/tools
-build_log=$build/run-build.log
-build_stamp=$build/run-build.stamp
-# Built, and no file of the program or its tools changed since: nothing to build, and a
-# warm start stays quick.
-built() {
-    [ -f "$build_stamp" ] && [ -f "$exe" ] && [ -f "$build/win/app/Marovel.scr" ] || return 1
-    [ -z "$(newer_than "$build_stamp" -path "$root/CMakeLists.txt" -o -path "$root/cmake/*" \
-        -o -path "$root/app/*" -o -path "$root/draw/*" -o -path "$root/field/*" \
-        -o -path "$root/dialogs/*" -o -path "$root/res/*" -o -path "$root/tools/*" \
-        -o -path "$root/saver/*")" ]
-}
 # The first time, the Wine prefix is made beside the build: neither needs the other.
 env_dir=$build/run-env
 prefix_job=
@@ -163,13 +193,15 @@ if ! wine_prefix_ready "$env_dir"; then
     wine_prefix_prepare "$env_dir" >/dev/null 2>&1 &
     prefix_job=$!
 fi
-if ! built; then
+if build_due >/dev/null; then
     if [ -f "$exe" ]; then
         say "building Marovel.exe…"
     else
         say "building Marovel.exe… (first time only: under a minute on a quiet machine, a few while other builds run; the output goes to $build_log)"
     fi
     mkdir -p "$build"
+    # Stamped with the time the build began: a file changed while it runs is built next time.
+    touch "$build_stamp.new"
     {
         configure_half native &
         native=$!
@@ -180,7 +212,7 @@ if ! built; then
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
     }
-    touch "$build_stamp"
+    mv "$build_stamp.new" "$build_stamp"
 fi
 if [ -n "$prefix_job" ]; then
     wait "$prefix_job" || fail "Wine could not make its prefix (logs in $env_dir/logs)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The options of scripts/run.sh, soak.sh, leak-check.sh and cpu-usage.sh as a table: what a value gives
-# (exit code, and a line the script must print). Every value here is refused before anything
-# is installed, built or started, so no Wine runs; the help must name the real default folder
-# and the ranges the refusals name.
+# The options of scripts/run.sh, soak.sh, leak-check.sh, cpu-usage.sh and build.sh as a table:
+# what a value gives (exit code, and a line the script must print). Every value here is
+# refused before anything is installed, built or started, so no Wine runs; the help must name
+# the real default folder and the ranges the refusals name.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -59,6 +59,8 @@ cpu-usage.sh|--seconds 0|2|cpu-usage: --seconds takes a whole number of 1 or mor
 cpu-usage.sh|--seconds|2|cpu-usage: --seconds needs a value
 cpu-usage.sh|--sizes 1600|2|cpu-usage: --sizes takes screens such as 1920x1080, not '1600'
 cpu-usage.sh|30|2|cpu-usage: unknown option '30'
+build.sh|--package|2|build: unknown argument '--package'
+build.sh|--help|0|  --packages   only the two programs and the two packages, no tests: one line a stage, the
 CASES
 )
 
