@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "gdi/handle_guard.h"
+
 namespace {
 
 constexpr wchar_t kKindValue[] = L"Kind";
@@ -37,75 +39,72 @@ bool WriteValue(HKEY key, const wchar_t* name, uint32_t number) {
 }  // namespace
 
 SettingsFields LoadSaverSettings() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+    RegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, key.out()) !=
         ERROR_SUCCESS) {
         const StoredValue missing{false, false, 0};
         return SettingsFromStored(missing, missing, missing);
     }
-    const SettingsFields settings = SettingsFromStored(
-        ReadValue(key, kKindValue), ReadValue(key, kDensityValue), ReadValue(key, kSpeedValue));
-    RegCloseKey(key);
+    const SettingsFields settings =
+        SettingsFromStored(ReadValue(key.get(), kKindValue), ReadValue(key.get(), kDensityValue),
+                           ReadValue(key.get(), kSpeedValue));
     return settings;
 }
 
 bool StoreSaverSettings(const SettingsFields& settings) {
-    HKEY key = nullptr;
+    RegistryKey key;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
+                        key.out(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const StoredNumbers n = NumbersToStore(settings);
-    const bool written = WriteValue(key, kKindValue, n.kind) &&
-                         WriteValue(key, kDensityValue, n.density) &&
-                         WriteValue(key, kSpeedValue, n.speed);
-    RegCloseKey(key);
-    return written;
+    return WriteValue(key.get(), kKindValue, n.kind) &&
+           WriteValue(key.get(), kDensityValue, n.density) &&
+           WriteValue(key.get(), kSpeedValue, n.speed);
 }
 
 std::wstring LoadSaverPicture() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+    RegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, key.out()) !=
         ERROR_SUCCESS) {
         return {};
     }
     std::wstring path;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key, kPictureValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExW(key.get(), kPictureValue, nullptr, &type, nullptr, &size) ==
+            ERROR_SUCCESS &&
         type == REG_SZ) {
         // One character more than stored: a value written without its terminating zero still
         // ends in one.
         std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
         DWORD read = size;
         // A value changed between the two calls (ERROR_MORE_DATA) reads as the default.
-        if (RegQueryValueExW(key, kPictureValue, nullptr, &type,
+        if (RegQueryValueExW(key.get(), kPictureValue, nullptr, &type,
                              reinterpret_cast<BYTE*>(text.data()), &read) == ERROR_SUCCESS &&
             type == REG_SZ) {
             path.assign(text.data());
         }
     }
-    RegCloseKey(key);
     return path;
 }
 
 bool StoreSaverPicture(const std::wstring& path) {
-    HKEY key = nullptr;
+    RegistryKey key;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
+                        key.out(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
     LONG result = ERROR_SUCCESS;
     if (path.empty()) {
-        result = RegDeleteValueW(key, kPictureValue);
+        result = RegDeleteValueW(key.get(), kPictureValue);
         if (result == ERROR_FILE_NOT_FOUND) {
             result = ERROR_SUCCESS;
         }
     } else {
-        result = RegSetValueExW(key, kPictureValue, 0, REG_SZ,
+        result = RegSetValueExW(key.get(), kPictureValue, 0, REG_SZ,
                                 reinterpret_cast<const BYTE*>(path.c_str()),
                                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
     }
-    RegCloseKey(key);
     return result == ERROR_SUCCESS;
 }
