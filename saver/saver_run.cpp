@@ -29,6 +29,7 @@ int RunFullScreen(HINSTANCE instance) {
     int code = 0;
     if (RegisterSaverClass(instance) && CreateFullScreenSaver(instance)) {
         code = RunMessageLoop();
+        DestroyFullScreenOwner();
     }
     CloseHandle(running);
     return code;
