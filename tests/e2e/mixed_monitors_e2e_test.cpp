@@ -61,9 +61,9 @@ std::string SizeText(const RECT& r) {
     return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-// Rectangles over a one-colour picture, one frame a second: on every monitor each pixel is a
-// shape's colour, the picture's or black, and the probes of the model's first frame match at
-// the places the monitor's own x and y scales give them.
+// Rectangles over a one-colour picture: on every monitor each pixel is a shape's colour, the
+// picture's or black, and the probes of the model's first frame match at the places the
+// monitor's own x and y scales give them.
 TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCrispEdges) {
     const std::vector<RECT> monitors = Monitors();
     ASSERT_GE(monitors.size(), 2u) << "this test needs two monitors of different sizes (Xephyr "
@@ -78,7 +78,8 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
     ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE))
         << "MAROVEL_SCR names no saver";
     RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
-    ASSERT_NO_FATAL_FAILURE(StoreSettings(2, 10, 0));  // rectangles, density 10, 1 frame a second
+    // Rectangles, density 10, speed -19000: the first frame stays 20 s, while both are read.
+    ASSERT_NO_FATAL_FAILURE(StoreSettings(2, 10, static_cast<DWORD>(-19000)));
 
     FieldReplay field;
     field.Tick(10);

@@ -75,14 +75,23 @@ openbox_pid=
 wine_env_stop "$env_dir"
 
 # --- Two monitors of different sizes -------------------------------------------------------
+# A 4:3 pair, the smaller the background's own size; then a 16:9 beside a 5:4, x and y scaled
+# apart on both.
 set_monitors_from_xinerama on
 on_exit "WINEPREFIX='$env_dir/prefix' wineserver -k 2>/dev/null; WINEPREFIX='$env_dir/prefix' set_monitors_from_xinerama off"
-start_xephyr "$env_dir" 1600x1200 1024x768 >"$env_dir/display" ||
-    { echo "FAILED: Xephyr did not start"; exit 1; }
-use_display
-MAROVEL_SCR=$saver wine "$heads_test" </dev/null
-rc=$?
-check "each monitor shows the scene at its own size (mixed_monitors_e2e_test: exit $rc)" '[ $rc -eq 0 ]'
+for heads in "1600x1200 1024x768" "1920x1080 1280x1024"; do
+    WINEPREFIX=$env_dir/prefix wineserver -k 2>/dev/null
+    stop_xephyr "$env_dir"
+    # shellcheck disable=SC2086 # one argument a monitor
+    start_xephyr "$env_dir" $heads >"$env_dir/display" ||
+        { echo "FAILED: Xephyr did not start with $heads"; failures=$((failures + 1)); continue; }
+    use_display
+    echo "monitors $heads:"
+    MAROVEL_SCR=$saver wine "$heads_test" </dev/null
+    rc=$?
+    check "each of $heads shows the scene at its own size (mixed_monitors_e2e_test: exit $rc)" \
+        '[ $rc -eq 0 ]'
+done
 
 [ "$failures" -eq 0 ] && echo "saver_desktops_test: all passed"
 exit $((failures > 0))
