@@ -38,7 +38,8 @@ with 24 bits in interval 5.
                   side, WIDTHxHEIGHT each (e.g. "1600x1200 1024x768"), against the saver on one
                   monitor of the largest of them: both on Xephyr (Xinerama heads, which Wine
                   reads as monitors with XRandR off), whose X server total is Xephyr plus the
-                  Xvfb it shows on; the picture is the b.bmp beside the saver
+                  Xvfb it shows on; the picture is the b.bmp beside the saver; with the
+                  saver's resident memory at the end of each
   --saver FILE    the Marovel.scr to measure (default: the build's)
   -h, --help      show this text
 
@@ -358,6 +359,7 @@ if [ -n "$heads" ]; then
     echo "(one head: $largest)"
     measure 10 900 rectangle '' saver
     one_total=$last_total
+    one_resident=$last_resident
     # Word splitting wanted: one argument a monitor.
     # shellcheck disable=SC2086
     heads_env $heads
@@ -366,6 +368,8 @@ if [ -n "$heads" ]; then
     echo
     echo "The saver on $heads: $last_total %; on one $largest head: $one_total %" \
         "($(awk -v a="$last_total" -v b="$one_total" 'BEGIN { printf "%.2f", a / b }') times)."
+    echo "Marovel.scr resident at the end: $(awk -v k="$last_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB" \
+        "on $heads, $(awk -v k="$one_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB on one $largest head."
     exit 0
 fi
 
