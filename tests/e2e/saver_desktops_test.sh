@@ -38,7 +38,7 @@ cleanup() {
     stop_xephyr "$env_dir"
     wine_env_stop "$env_dir"
 }
-trap cleanup EXIT
+on_exit cleanup
 wine_prefix_prepare "$env_dir" || { echo "FAILED: the Wine prefix could not be made"; exit 1; }
 wine_env_use "$env_dir"
 work=$(mktemp -d)
