@@ -27,59 +27,56 @@ bool MayDrawPartially(ShapeKind kind) {
 // buffer; beyond it one full frame costs less than many clipped passes.
 constexpr int64_t kPartialShareDivisor = 4;
 
-// What the last frame left in the buffer, for the next one to redraw only what changed.
-struct LastFrame {
-    bool valid;
-    uint32_t buffer;   // DrawSurface::buffersMade when it was drawn
-    uint64_t picture;  // the picture cache's generation of its background, or 0 for none
-    ShapeKind kind;
-    int count;
-    Rect extents[kMaxShapes];  // where each shape may have drawn, within the buffer
-};
+// The main window's buffer's last frame.
+LastFrame mainLastFrame;
 
 // The picture the saver chose; empty for kBackgroundFile.
 std::wstring backgroundPicture;
 
-// Kept here rather than on the stack: the plan and the tables of a frame.
+// Kept here rather than on the stack: the plan and the tables of a frame, used by one
+// composition at a time.
 FramePlan framePlan;
-LastFrame lastFrame;
 Rect shapeExtents[kMaxShapes];
 Rect changedAreas[kMaxShapes];
 
 // Rectangles and ellipses are filled and outlined in the shape's colour, the outline one
 // pixel wide whatever the shape's pen width.
-void UseFillStyle(int i) {
+void UseFillStyle(DrawSurface& surface, int i) {
     const ShapeField& f = g_shapeField;
-    g_mainSurface.SetPen(1, f.red[i], f.green[i], f.blue[i]);
-    g_mainSurface.SetBrush(f.red[i], f.green[i], f.blue[i]);
+    surface.SetPen(1, f.red[i], f.green[i], f.blue[i]);
+    surface.SetBrush(f.red[i], f.green[i], f.blue[i]);
 }
 
-void DrawShape(ShapeKind kind, int i) {
+void DrawShape(DrawSurface& surface, ShapeKind kind, int i) {
     const ShapeField& f = g_shapeField;
     const Rect& b = f.bounds[i];
     switch (kind) {
         case ShapeKind::Line:
-            g_mainSurface.SetPen(f.penWidth[i], f.red[i], f.green[i], f.blue[i]);
-            g_mainSurface.DrawLine(b.left, b.top, b.right, b.bottom);
+            surface.SetPen(f.penWidth[i], f.red[i], f.green[i], f.blue[i]);
+            surface.DrawLine(b.left, b.top, b.right, b.bottom);
             break;
         case ShapeKind::Rectangle:
-            UseFillStyle(i);
-            g_mainSurface.DrawRect(b);
+            UseFillStyle(surface, i);
+            surface.DrawRect(b);
             break;
         case ShapeKind::Ellipse:
-            UseFillStyle(i);
-            g_mainSurface.DrawEllipse(b);
+            UseFillStyle(surface, i);
+            surface.DrawEllipse(b);
             break;
         default:  // None, or any value that names no kind: the background alone.
             break;
     }
 }
 
-// The surface draws pictures from the cache and needs no window for it.
-void DrawBackground() {
-    g_mainSurface.ClearBlack();
-    g_mainSurface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile,
-                                   kBackgroundWidth, kBackgroundHeight);
+// The background step, the frame's one look at the picture: the 1024 x 768 block of drawing
+// coordinates, which the surface's mapping spreads over the whole scene, so the picture is
+// asked of the cache at the scene's size in the buffer's pixels and copied one to one. A
+// picture fitted otherwise (kept in proportion, say) is a matter of this one call. The
+// surface draws pictures from the cache and needs no window for it.
+void DrawBackground(DrawSurface& surface) {
+    surface.ClearBlack();
+    surface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
+                             kBackgroundHeight);
 }
 
 // The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
@@ -89,8 +86,8 @@ void DrawBackground() {
 constexpr int32_t kScaledSlack = 2;
 Rect touchedAreas[kMaxShapes];
 
-const Rect* TouchedAreas(const Rect* areas, int count) {
-    if (!g_mainSurface.Scaled()) {
+const Rect* TouchedAreas(const DrawSurface& surface, const Rect* areas, int count) {
+    if (!surface.Scaled()) {
         return areas;
     }
     for (int i = 0; i < count; ++i) {
@@ -105,51 +102,54 @@ const Rect* TouchedAreas(const Rect* areas, int count) {
 // one of them, clipped to them. False when the clip cannot be set, or when the background step
 // (the frame's one look at the file) found another picture than the last frame's: the frame
 // must then be drawn whole.
-bool DrawAreas(ShapeKind kind, uint64_t picture, const Rect* areas, int count) {
-    if (!g_mainSurface.ClipTo(areas, count)) {
+bool DrawAreas(DrawSurface& surface, ShapeKind kind, uint64_t picture, const Rect* areas,
+               int count) {
+    if (!surface.ClipTo(areas, count)) {
         return false;
     }
-    DrawBackground();
+    DrawBackground(surface);
     if (g_pictureCache.LastGeneration() != picture) {
-        g_mainSurface.ClipNone();
+        surface.ClipNone();
         return false;
     }
-    const Rect* touched = TouchedAreas(areas, count);
+    const Rect* touched = TouchedAreas(surface, areas, count);
     const ShapeField& f = g_shapeField;
     for (int n = 0; n < framePlan.count; ++n) {
         const int i = framePlan.shapes[n];
         if (ShapeTouchesAny(kind, f.bounds[i], f.penWidth[i], touched, count)) {
-            DrawShape(kind, i);
+            DrawShape(surface, kind, i);
         }
     }
-    g_mainSurface.ClipNone();
+    surface.ClipNone();
     return true;
 }
 
 // The whole frame as planned.
-void DrawPlan(ShapeKind kind) {
+void DrawPlan(DrawSurface& surface, ShapeKind kind) {
     if (framePlan.background) {
-        DrawBackground();
+        DrawBackground(surface);
     }
     for (int n = 0; n < framePlan.count; ++n) {
-        DrawShape(kind, framePlan.shapes[n]);
+        DrawShape(surface, kind, framePlan.shapes[n]);
     }
 }
 
-// Where each of the first `count` shapes may draw now, cut to the buffer.
-void MeasureShapes(ShapeKind kind, int count) {
+// Where each of the first `count` shapes may draw now, cut to the buffer, and the plan of a
+// whole frame in it.
+void MeasureAndPlan(const DrawSurface& surface, ShapeKind kind, int count) {
     const ShapeField& f = g_shapeField;
     for (int i = 0; i < count; ++i) {
-        shapeExtents[i] = VisibleExtent(kind, f.bounds[i], f.penWidth[i], g_mainSurface.width,
-                                        g_mainSurface.height);
+        shapeExtents[i] =
+            VisibleExtent(kind, f.bounds[i], f.penWidth[i], surface.width, surface.height);
     }
+    PlanFrame(g_shapeField, kind, count, surface.width, surface.height, framePlan);
 }
 
 // Only a buffer that holds the last frame, of the same shapes over the same picture, can be
 // patched; and not when a shape covers the background, as the plan then leaves it out.
-bool CanPatchLastFrame(ShapeKind kind, int count) {
-    const LastFrame& last = lastFrame;
-    return MayDrawPartially(kind) && last.valid && last.buffer == g_mainSurface.buffersMade &&
+bool CanPatchLastFrame(const DrawSurface& surface, const LastFrame& last, ShapeKind kind,
+                       int count) {
+    return MayDrawPartially(kind) && last.valid && last.buffer == surface.buffersMade &&
            last.kind == kind && last.count == count && framePlan.background;
 }
 
@@ -157,16 +157,17 @@ bool CanPatchLastFrame(ShapeKind kind, int count) {
 // patched and they are a small enough share of the buffer; `*areas` says how many of
 // changedAreas they are (-1 when the last frame cannot be patched, so they are unknown). False
 // when the frame must be drawn whole.
-bool DrawChanges(ShapeKind kind, int count, int* areas) {
+bool DrawChanges(DrawSurface& surface, const LastFrame& last, ShapeKind kind, int count,
+                 int* areas) {
     *areas = -1;
-    if (!CanPatchLastFrame(kind, count)) {
+    if (!CanPatchLastFrame(surface, last, kind, count)) {
         return false;
     }
     int64_t pixels = 0;
-    *areas = ChangedAreas(lastFrame.extents, shapeExtents, count, changedAreas, &pixels);
-    const int64_t bufferPixels = int64_t{g_mainSurface.width} * g_mainSurface.height;
+    *areas = ChangedAreas(last.extents, shapeExtents, count, changedAreas, &pixels);
+    const int64_t bufferPixels = int64_t{surface.width} * surface.height;
     return pixels <= bufferPixels / kPartialShareDivisor &&
-           DrawAreas(kind, lastFrame.picture, changedAreas, *areas);
+           DrawAreas(surface, kind, last.picture, changedAreas, *areas);
 }
 
 // The picture this frame's background step drew; none when a covering shape left it out.
@@ -174,10 +175,9 @@ uint64_t PictureDrawn() {
     return framePlan.background ? g_pictureCache.LastGeneration() : 0;
 }
 
-void RememberFrame(ShapeKind kind, int count) {
-    LastFrame& last = lastFrame;
-    last.valid = g_mainSurface.memoryDc != nullptr;
-    last.buffer = g_mainSurface.buffersMade;
+void RememberFrame(const DrawSurface& surface, LastFrame& last, ShapeKind kind, int count) {
+    last.valid = surface.memoryDc != nullptr;
+    last.buffer = surface.buffersMade;
     last.picture = PictureDrawn();
     last.kind = kind;
     last.count = count;
@@ -190,30 +190,38 @@ void SetBackgroundPicture(const wchar_t* path) {
     backgroundPicture = path ? path : L"";
 }
 
-FrameChanges ComposeNextFrame() {
+bool AdvanceField() {
     // A scatter moves every shape anywhere: that frame is drawn whole.
     const bool scatter = g_shapeField.phase == WindPhase::ScatterPending;
-    // The field moves first: what the frame draws depends on where the shapes are now.
     g_shapeField.Update(g_settings.density);
+    return scatter;
+}
+
+FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter) {
     const ShapeKind kind = g_settings.kind;
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
-    MeasureShapes(kind, count);
-    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
-    const SceneMapping mapping(g_mainSurface);
+    MeasureAndPlan(surface, kind, count);
+    const SceneMapping mapping(surface);
     int areas = -1;
     FrameChanges changes{false, changedAreas, 0};
-    if (!scatter && DrawChanges(kind, count, &areas)) {
+    if (!scatter && DrawChanges(surface, last, kind, count, &areas)) {
         changes.count = areas;
     } else {
-        DrawPlan(kind);
+        DrawPlan(surface, kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
-        const bool known = !scatter && areas >= 0 && PictureDrawn() == lastFrame.picture;
+        const bool known = !scatter && areas >= 0 && PictureDrawn() == last.picture;
         changes = {!known, changedAreas, known ? areas : 0};
     }
-    RememberFrame(kind, count);
+    RememberFrame(surface, last, kind, count);
     return changes;
+}
+
+FrameChanges ComposeNextFrame() {
+    // The field moves first: what the frame draws depends on where the shapes are now.
+    const bool scatter = AdvanceField();
+    return ComposeFrame(g_mainSurface, mainLastFrame, scatter);
 }
 
 void FrameTick(HWND window) {
@@ -229,12 +237,15 @@ void FrameTick(HWND window) {
     }
 }
 
-void RedrawFrame() {
+void RedrawFrame(DrawSurface& surface, LastFrame& last) {
     const ShapeKind kind = g_settings.kind;
     const int count = ShapesInUse(g_settings.density);
-    MeasureShapes(kind, count);
-    PlanFrame(g_shapeField, kind, count, g_mainSurface.width, g_mainSurface.height, framePlan);
-    const SceneMapping mapping(g_mainSurface);
-    DrawPlan(kind);
-    RememberFrame(kind, count);
+    MeasureAndPlan(surface, kind, count);
+    const SceneMapping mapping(surface);
+    DrawPlan(surface, kind);
+    RememberFrame(surface, last, kind, count);
+}
+
+void RedrawFrame() {
+    RedrawFrame(g_mainSurface, mainLastFrame);
 }

@@ -7,6 +7,9 @@
 #include "draw/rect.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
+#include "field/shape_field.h"
+
+class DrawSurface;
 
 // The background picture, read from the working directory.
 inline constexpr char kBackgroundFile[] = "b.bmp";
@@ -23,6 +26,26 @@ struct FrameChanges {
     int count;
 };
 
+// What the last frame left in a buffer, for the next one to redraw only what changed. Each
+// buffer the frames are composed in keeps its own beside it.
+struct LastFrame {
+    bool valid;
+    uint32_t buffer;   // DrawSurface::buffersMade when it was drawn
+    uint64_t picture;  // the picture cache's generation of its background, or 0 for none
+    ShapeKind kind;
+    int count;
+    Rect extents[kMaxShapes];  // where each shape may have drawn, within the buffer
+};
+
+// Advances the shape field one tick; true when it scattered, which every buffer then draws
+// whole. Once a tick, whatever number of buffers show the frame.
+bool AdvanceField();
+
+// Composes the field as it stands in `surface`, whose last frame `last` describes (and is
+// updated); `scatter` as AdvanceField said. Several buffers compose the same frame one after
+// the other; the areas of the result stay valid only until the next composition.
+FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter);
+
 // Advances the shape field one tick and composes the frame in the main surface; asks for no
 // repaint, so a window that shows the buffer otherwise (scaled) repaints what changed itself.
 FrameChanges ComposeNextFrame();
@@ -35,3 +58,5 @@ void FrameTick(HWND window);
 // buffer (a window laid out anew) shows the frame at once rather than black until the next
 // tick.
 void RedrawFrame();
+// The same into `surface`, whose last frame is `last`.
+void RedrawFrame(DrawSurface& surface, LastFrame& last);

@@ -28,10 +28,12 @@ int RunFullScreen(HINSTANCE instance) {
     if (!running || GetLastError() == ERROR_ALREADY_EXISTS) {
         return 0;
     }
-    if (!RegisterSaverClass(instance) || !CreateFullScreenSaver(instance)) {
-        return 0;
+    int code = 0;
+    if (RegisterSaverClass(instance) && CreateFullScreenSaver(instance)) {
+        code = RunMessageLoop();
+        DestroyFullScreenOwner();
     }
-    return RunMessageLoop();
+    return code;
 }
 
 int RunPreview(HINSTANCE instance, uint64_t hostNumber) {

@@ -1,5 +1,6 @@
-// The saver's window: the scene laid out on the monitors (or the host), frames on the timer,
-// the scaled copy on paint, and the ways the saver ends; see saver_window.h.
+// The saver's window: the scene laid out on the monitors (or the host), a buffer per size of
+// monitor, frames on the timer, the copies on paint, and the ways the saver ends; see
+// saver_window.h.
 #include "saver/saver_window.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ RECT ToRect(const Rect& r) {
 BOOL CALLBACK AddMonitor(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT area, LPARAM origin) {
     const auto* topLeft = reinterpret_cast<const POINT*>(origin);
     if (g_saver.sceneCount < kMaxSaverScenes) {
-        g_saver.scenes[g_saver.sceneCount++] = SceneOnMonitor(
-            {area->left, area->top, area->right, area->bottom}, kScene, topLeft->x, topLeft->y);
+        g_saver.scenes[g_saver.sceneCount++] = SceneFillingMonitor(
+            {area->left, area->top, area->right, area->bottom}, topLeft->x, topLeft->y);
     }
     return TRUE;
 }
@@ -52,53 +53,104 @@ void LayOutPreview(HWND window) {
     GetClientRect(window, &client);
     g_saver.sceneCount = 1;
     g_saver.scenes[0] =
-        SceneOnMonitor({client.left, client.top, client.right, client.bottom}, kScene, 0, 0);
+        SceneFillingMonitor({client.left, client.top, client.right, client.bottom}, 0, 0);
 }
 
-// The scene's size in the buffer's pixels.
-SIZE ScenePixels() {
-    const Rect r = g_mainSurface.BufferPixels(kWholeScene);
-    return {r.right - r.left, r.bottom - r.top};
+int32_t Width(const Rect& r) {
+    return r.right - r.left;
 }
 
-bool DrawnAtItsSize(const Rect& scene) {
-    const SIZE pixels = ScenePixels();
-    return scene.right - scene.left == pixels.cx && scene.bottom - scene.top == pixels.cy;
+int32_t Height(const Rect& r) {
+    return r.bottom - r.top;
 }
 
-// The buffer the frames are composed in: at the largest scene's own size when that is larger
-// than the background, so that monitor (and every other of its size) gets the frame one
-// pixel to one, with no stretch per frame; otherwise the main window's 1200 x 800, copied
-// where a scene has the background's size and stretched into smaller ones. A buffer of
-// another size is made again and the field drawn into it at once. True when it was.
-bool MakeSceneBuffer(HWND window) {
-    int32_t w = 0;
-    int32_t h = 0;
+// The scene's size in a buffer's pixels.
+Rect ScenePixels(const DrawSurface& surface) {
+    return surface.BufferPixels(kWholeScene);
+}
+
+bool DrawnAtItsSize(const DrawSurface& surface, const Rect& scene) {
+    const Rect pixels = ScenePixels(surface);
+    return Width(scene) == Width(pixels) && Height(scene) == Height(pixels);
+}
+
+bool SameSize(SceneSize a, SceneSize b) {
+    return a.width == b.width && a.height == b.height;
+}
+
+// The buffer sizes the scenes want (ComposedSize; {0, 0} for the plain buffer), each once, in
+// the order of the first scene that wants it, and which one each scene takes. Beyond
+// kMaxSceneBuffers sizes a scene takes the largest buffer, stretched.
+int ChooseBuffers(SceneSize* sizes, int* chosen) {
+    int count = 0;
     for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const Rect& scene = g_saver.scenes[s];
-        if (scene.right - scene.left > w) {
-            w = scene.right - scene.left;
-            h = scene.bottom - scene.top;
+        const SceneSize want = ComposedSize(g_saver.scenes[s], kScene);
+        int b = 0;
+        while (b < count && !SameSize(sizes[b], want)) {
+            ++b;
         }
+        if (b == count && count < kMaxSceneBuffers) {
+            sizes[count++] = want;
+        } else if (b == count) {
+            b = 0;
+            for (int i = 1; i < count; ++i) {
+                if (int64_t{sizes[i].width} * sizes[i].height >
+                    int64_t{sizes[b].width} * sizes[b].height) {
+                    b = i;
+                }
+            }
+        }
+        chosen[s] = b;
     }
-    DrawSurface& surface = g_mainSurface;
-    const bool scaled = w > kScene.width;
-    if (surface.memoryDc && scaled == surface.Scaled() &&
-        (!scaled || (w == surface.pixelWidth && h == surface.pixelHeight))) {
+    return count;
+}
+
+// The buffers the frames are composed in: one per size of scene at least as large as the
+// background, at that size, so each monitor gets its frame one pixel to one with no stretch
+// per frame and monitors of one size share it; and the main window's 1200 x 800 for the rest,
+// copied where a scene has the background's size and stretched into smaller ones. When the
+// sizes wanted are not those of the buffers there are, all are made again and the field drawn
+// into each at once. True when they were.
+bool MakeSceneBuffers(HWND window) {
+    SceneSize sizes[kMaxSceneBuffers]{};
+    const int count = ChooseBuffers(sizes, g_saver.sceneBuffer);
+    bool same = count == g_saver.bufferCount;
+    for (int b = 0; b < count && same; ++b) {
+        const DrawSurface& surface = g_saver.buffers[b].surface;
+        const SceneSize made =
+            surface.Scaled() ? SceneSize{surface.pixelWidth, surface.pixelHeight} : SceneSize{};
+        same = surface.memoryDc && SameSize(made, sizes[b]);
+    }
+    if (same) {
         return false;
     }
-    if (scaled) {
-        surface.CreateScaled(window, kScene.width, kScene.height, w, h);
-    } else {
-        surface.Create(window, kMainBufferWidth, kMainBufferHeight);
+    for (SceneBuffer& buffer : g_saver.buffers) {
+        buffer.surface.Release();
+        buffer.last.valid = false;
     }
+    for (int b = 0; b < count; ++b) {
+        DrawSurface& surface = g_saver.buffers[b].surface;
+        if (sizes[b].width > 0) {
+            surface.CreateScaled(window, kScene.width, kScene.height, sizes[b].width,
+                                 sizes[b].height);
+        } else {
+            surface.Create(window, kMainBufferWidth, kMainBufferHeight);
+        }
+    }
+    g_saver.bufferCount = count;
     return true;
+}
+
+void RedrawScenes() {
+    for (int b = 0; b < g_saver.bufferCount; ++b) {
+        RedrawFrame(g_saver.buffers[b].surface, g_saver.buffers[b].last);
+    }
 }
 
 // One frame on the timer; also the first, composed as the window is made.
 LRESULT NextFrame(HWND window);
 
-// The stored settings, a buffer for the scenes (frames are planned and drawn exactly as in
+// The stored settings, the layout and its buffers (frames are planned and drawn exactly as in
 // the main window) and the timer at the stored speed, as Marovel.exe uses what its dialog
 // reads. The first frame (the scatter) is composed at once, so even the slowest speed shows
 // the scene as soon as the window does; the timer brings the next ones.
@@ -108,7 +160,10 @@ LRESULT StartSaver(HWND window) {
     g_settings.kind = stored.kind;
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);
-    MakeSceneBuffer(window);
+    if (g_saver.preview) {
+        LayOutPreview(window);
+    }
+    MakeSceneBuffers(window);
     NextFrame(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
     GetCursorPos(&g_saver.startCursor);
@@ -116,19 +171,22 @@ LRESULT StartSaver(HWND window) {
     return 0;
 }
 
-// Repaints, on every scene, what the frame changed in the buffer: one request for the union,
-// as each is a round trip to the window server. A scene drawn at its size gets exactly the
-// buffer pixels that changed; a stretched one their image, widened for the smoothing.
-void RepaintChanges(HWND window, const FrameChanges& changes) {
-    AreaUnion due;
+// Adds to `due` where what a frame changed in buffer `b` shows, on every scene it composes: a
+// scene drawn at its size gets exactly the buffer pixels that changed; a stretched one their
+// image, widened for the smoothing.
+void AddChanges(AreaUnion& due, int b, const FrameChanges& changes) {
+    const DrawSurface& surface = g_saver.buffers[b].surface;
     const Rect* areas = changes.whole ? &kWholeScene : changes.areas;
     const int count = changes.whole ? 1 : changes.count;
     for (int s = 0; s < g_saver.sceneCount; ++s) {
+        if (g_saver.sceneBuffer[s] != b) {
+            continue;
+        }
         const Rect& scene = g_saver.scenes[s];
-        const bool atItsSize = DrawnAtItsSize(scene);
+        const bool atItsSize = DrawnAtItsSize(surface, scene);
         for (int i = 0; i < count; ++i) {
             if (atItsSize) {
-                const Rect r = g_mainSurface.BufferPixels(areas[i]);
+                const Rect r = surface.BufferPixels(areas[i]);
                 due.Add({scene.left + std::max(r.left, 0), scene.top + std::max(r.top, 0),
                          std::min(scene.left + r.right, scene.right),
                          std::min(scene.top + r.bottom, scene.bottom)});
@@ -137,25 +195,34 @@ void RepaintChanges(HWND window, const FrameChanges& changes) {
             }
         }
     }
-    if (!due.get()) {
-        InvalidateRect(window, nullptr, FALSE);
-        return;
-    }
-    InvalidateRgn(window, due.get(), FALSE);
 }
 
-// A preview whose host has gone ends even if the platform has not destroyed it with the host.
+// The field moves once, and the same frame is composed in every buffer; each buffer's last
+// frame decides what it redraws. Then one repaint request for the union of the changes, as
+// each is a round trip to the window server. A preview whose host has gone ends even if the
+// platform has not destroyed it with the host.
 LRESULT NextFrame(HWND window) {
     if (g_saver.preview && !IsWindow(g_saver.host)) {
         DestroyWindow(window);
         return 0;
     }
-    RepaintChanges(window, ComposeNextFrame());
+    const bool scatter = AdvanceField();
+    AreaUnion due;
+    for (int b = 0; b < g_saver.bufferCount; ++b) {
+        // The areas a composition gives stay valid only until the next buffer's.
+        AddChanges(due, b,
+                   ComposeFrame(g_saver.buffers[b].surface, g_saver.buffers[b].last, scatter));
+    }
+    if (!due.get()) {
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
+    InvalidateRgn(window, due.get(), FALSE);
     return 0;
 }
 
-// The scene copied into each of its rectangles under the update region, black elsewhere: one
-// pixel to one where it was composed at that size, stretched into any other.
+// Each scene copied from its buffer into its rectangle under the update region, black
+// elsewhere: one pixel to one where it was composed at that size, stretched into any other.
 LRESULT PaintScenes(HWND window) {
     PAINTSTRUCT paint{};
     const PaintDc cycle(window, paint);
@@ -165,17 +232,20 @@ LRESULT PaintScenes(HWND window) {
     }
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
-    const SIZE pixels = ScenePixels();
     RECT shown{};
     for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const RECT scene = ToRect(g_saver.scenes[s]);
-        if (g_mainSurface.memoryDc && IntersectRect(&shown, &scene, &paint.rcPaint)) {
-            if (DrawnAtItsSize(g_saver.scenes[s])) {
-                g_mainSurface.CopyTo(dc, shown, scene.left, scene.top);
+        const Rect& placed = g_saver.scenes[s];
+        const RECT scene = ToRect(placed);
+        const int b = g_saver.sceneBuffer[s];
+        const DrawSurface& surface = g_saver.buffers[b < g_saver.bufferCount ? b : 0].surface;
+        if (b < g_saver.bufferCount && surface.memoryDc &&
+            IntersectRect(&shown, &scene, &paint.rcPaint)) {
+            if (DrawnAtItsSize(surface, placed)) {
+                surface.CopyTo(dc, shown, scene.left, scene.top);
             } else {
-                StretchBlt(dc, scene.left, scene.top, scene.right - scene.left,
-                           scene.bottom - scene.top, g_mainSurface.memoryDc, 0, 0, pixels.cx,
-                           pixels.cy, SRCCOPY);
+                const Rect pixels = ScenePixels(surface);
+                StretchBlt(dc, scene.left, scene.top, Width(placed), Height(placed),
+                           surface.memoryDc, 0, 0, Width(pixels), Height(pixels), SRCCOPY);
             }
         }
         ExcludeClipRect(dc, scene.left, scene.top, scene.right, scene.bottom);
@@ -195,8 +265,8 @@ LRESULT LayOutAgain(HWND window) {
     SetWindowPos(window, nullptr, origin.x, origin.y, GetSystemMetrics(SM_CXVIRTUALSCREEN),
                  GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
     LayOutMonitors(origin);
-    if (MakeSceneBuffer(window)) {
-        RedrawFrame();
+    if (MakeSceneBuffers(window)) {
+        RedrawScenes();
     }
     InvalidateRect(window, nullptr, FALSE);
     return 0;
@@ -218,13 +288,18 @@ LRESULT EndOnClick(HWND window) {
     return Settling() ? 0 : EndSaver(window);
 }
 
-// Moves within a few pixels of the start are a table's tremor, not a person.
+// Moves within a few pixels of where the pointer rested when the settling time ended are a
+// table's tremor, not a person. Until then every move only sets that place.
 LRESULT EndOnMove(HWND window) {
     POINT now{};
     GetCursorPos(&now);
+    if (Settling()) {
+        g_saver.startCursor = now;
+        return 0;
+    }
     const bool moved = std::abs(now.x - g_saver.startCursor.x) > kSaverMoveSlack ||
                        std::abs(now.y - g_saver.startCursor.y) > kSaverMoveSlack;
-    return moved && !Settling() ? EndSaver(window) : 0;
+    return moved ? EndSaver(window) : 0;
 }
 
 LRESULT EndOnDeactivation(HWND window, WPARAM active) {
@@ -250,6 +325,16 @@ LRESULT StopAnimation(HWND window) {
     return 0;
 }
 
+// The keys go to the focus window of the foreground thread: the saver asks to be the
+// foreground window (which a process started by the system, or by the foreground process, may
+// do), and makes itself the active and focus window of its thread, which under a window
+// manager asks it for the focus.
+void TakeTheInput(HWND window) {
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+}
+
 }  // namespace
 
 bool RegisterSaverClass(HINSTANCE instance) {
@@ -273,19 +358,31 @@ HWND CreateFullScreenSaver(HINSTANCE instance) {
     g_saver.preview = false;
     g_saver.host = nullptr;
     LayOutMonitors(origin);
-    // A tool window: no taskbar button for the saver.
+    // An owned window has no taskbar button, as a tool window has none; but a window manager
+    // gives a tool window (a utility window to it) no focus, and the saver must take the keys.
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                       instance, nullptr);
+    g_saver.owner = owner;
     const HWND window =
-        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Marovel", WS_POPUP,
-                        origin.x, origin.y, GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                        GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, instance, nullptr);
+        CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Marovel", WS_POPUP, origin.x, origin.y,
+                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                        owner, nullptr, instance, nullptr);
     if (!window) {
+        DestroyFullScreenOwner();
         return nullptr;
     }
     ShowCursor(FALSE);
     ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
+    TakeTheInput(window);
     UpdateWindow(window);
     return window;
+}
+
+void DestroyFullScreenOwner() {
+    if (g_saver.owner) {
+        DestroyWindow(g_saver.owner);
+        g_saver.owner = nullptr;
+    }
 }
 
 HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
@@ -299,10 +396,6 @@ HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
         CreateWindowExW(0, kClassName, L"Marovel", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                         client.bottom, host, nullptr, instance, nullptr);
     if (window) {
-        LayOutPreview(window);
-        if (MakeSceneBuffer(window)) {
-            RedrawFrame();  // the first frame, composed before the layout, into the new buffer
-        }
         InvalidateRect(window, nullptr, FALSE);
     }
     return window;

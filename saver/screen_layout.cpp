@@ -40,6 +40,24 @@ Rect SceneOnMonitor(const Rect& monitor, SceneSize scene, int32_t originX, int32
     return {x, y, x + static_cast<int32_t>(w), y + static_cast<int32_t>(h)};
 }
 
+Rect SceneFillingMonitor(const Rect& monitor, int32_t originX, int32_t originY) {
+    const int32_t left = monitor.left - originX;
+    const int32_t top = monitor.top - originY;
+    if (monitor.right <= monitor.left || monitor.bottom <= monitor.top) {
+        return {left, top, left, top};
+    }
+    return {left, top, monitor.right - originX, monitor.bottom - originY};
+}
+
+SceneSize ComposedSize(const Rect& placed, SceneSize scene) {
+    const int64_t w = int64_t{placed.right} - placed.left;
+    const int64_t h = int64_t{placed.bottom} - placed.top;
+    if (w < scene.width || h < scene.height || (w == scene.width && h == scene.height)) {
+        return {0, 0};
+    }
+    return {static_cast<int32_t>(w), static_cast<int32_t>(h)};
+}
+
 Rect SceneAreaOnScreen(const Rect& area, SceneSize scene, const Rect& placed, int32_t margin) {
     const int64_t pw = int64_t{placed.right} - placed.left;
     const int64_t ph = int64_t{placed.bottom} - placed.top;

@@ -1,6 +1,7 @@
-// Where the scene goes on each monitor: scaled to fit with its proportions kept, centred,
-// in the coordinates of the one window that covers the whole virtual screen; and where an
-// area of the scene that changed lands there. Pure functions, no platform header.
+// Where the scene goes on a monitor or in a window: over all of it, or scaled to fit with its
+// proportions kept, centred, in the coordinates of the one window that covers the whole
+// virtual screen; which buffer composes it; and where an area of the scene that changed lands
+// there. Pure functions, no platform header.
 #pragma once
 
 #include "draw/rect.h"
@@ -15,6 +16,18 @@ struct SceneSize {
 // spare pixels go right and below), moved so that `origin` (the window's top-left corner
 // in screen coordinates) becomes 0,0. An empty monitor gives an empty rectangle at its place.
 Rect SceneOnMonitor(const Rect& monitor, SceneSize scene, int32_t originX, int32_t originY);
+
+// The whole of `monitor`, moved so that `origin` becomes 0,0: the scene spread over the
+// monitor, its width and height scaled each by their own factor.
+Rect SceneFillingMonitor(const Rect& monitor, int32_t originX, int32_t originY);
+
+// The buffer size, in pixels, at which the scene shown in `placed` is composed: `placed`'s own
+// when it is at least the scene's on both sides and not exactly the scene's, so every pixel
+// there is composed one to one; otherwise {0, 0}, meaning the plain buffer of the scene's own
+// coordinates (the main window's), copied where `placed` has the scene's size and stretched
+// into any other. Smaller than the scene a composition would draw one-pixel pens too heavy
+// and let the culling's one-pixel margins fall under a pixel.
+SceneSize ComposedSize(const Rect& placed, SceneSize scene);
 
 // The part of `placed` (where the scene is shown) that shows `area` of the scene, rounded
 // outwards and widened by `margin` pixels on every side (a smoothing stretch lets a source

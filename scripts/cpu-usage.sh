@@ -9,7 +9,8 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST]
+usage: scripts/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST] [--heads LIST]
+                            [--saver FILE]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
 over N seconds each (default 30), in these intervals:
@@ -33,6 +34,13 @@ with 24 bits in interval 5.
   --seconds N     the length of each interval, 1 or more       (default: 30)
   --sizes LIST    the screens of interval 5, WIDTHxHEIGHT separated by spaces, or "" for none
                   (default: "1024x768 1920x1080 2560x1440 3840x2160")
+  --heads LIST    instead of the intervals above, the saver at its defaults on monitors side by
+                  side, WIDTHxHEIGHT each (e.g. "1600x1200 1024x768"), against the saver on one
+                  monitor of the largest of them: both on Xephyr (Xinerama heads, which Wine
+                  reads as monitors with XRandR off), whose X server total is Xephyr plus the
+                  Xvfb it shows on; the picture is the b.bmp beside the saver; with the
+                  saver's resident memory at the end of each
+  --saver FILE    the Marovel.scr to measure (default: the build's)
   -h, --help      show this text
 
 Installs xscreensaver-data-extra (greynetic) with apt-get when it is missing, even with
@@ -43,6 +51,8 @@ temporary directory.
 EOF
 
 build_first=yes
+saver=$build/win/app/Marovel.scr
+heads=
 seconds=30
 sizes="1024x768 1920x1080 2560x1440 3840x2160"
 while [ $# -gt 0 ]; do
@@ -54,16 +64,18 @@ while [ $# -gt 0 ]; do
         sizes=$2
         shift 2
         ;;
+    --heads) option_value heads '' "$@"; shift 2 ;;
+    --saver) option_value saver '' "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
 done
-for size in $sizes; do
+for size in $sizes $heads; do
     [[ $size =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] ||
-        usage_error "--sizes takes screens such as 1920x1080, not '$size'"
+        usage_error "--sizes and --heads take screens such as 1920x1080, not '$size'"
 done
+[ -f "$saver" ] || [ -n "$build_first" ] || fail "no saver at $saver"
 exe=$build/win/app/Marovel.exe
-saver=$build/win/app/Marovel.scr
 driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
@@ -132,7 +144,12 @@ on_exit stop_measured
 MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "the Wine environment did not start"
 prefix=$env_dir/prefix
 xvfb_pid=$(cat "$env_dir/xvfb.pid")
-(cd "$work" && wine "$bench" --write-picture b.bmp </dev/null)
+host_xvfb_pid=
+if [ -n "$heads" ]; then
+    cp "$(dirname "$saver")/b.bmp" "$work/b.bmp"
+else
+    (cd "$work" && wine "$bench" --write-picture b.bmp </dev/null)
+fi
 
 # Processes of our prefix, by the WINEPREFIX in their environment; not this script and the
 # peer it started, which inherit it.
@@ -164,7 +181,7 @@ comm() {
 sample() {
     local m=0 s=0 o=0 x g=0 gx=0 p
     for p in $pids; do
-        [ "$p" = "$xvfb_pid" ] && continue  # counted on its own
+        [ "$p" = "$xvfb_pid" ] || [ "$p" = "$host_xvfb_pid" ] && continue  # counted on their own
         case $(comm "$p") in
         Marovel.exe | Marovel.scr) m=$((m + $(ticks "$p"))) ;;
         wineserver*) s=$((s + $(ticks "$p"))) ;;
@@ -172,6 +189,7 @@ sample() {
         esac
     done
     x=$(ticks "$xvfb_pid")
+    [ -z "$host_xvfb_pid" ] || x=$((x + $(ticks "$host_xvfb_pid")))
     if [ -n "$peer_pid" ]; then
         g=$(ticks "$peer_pid")
         gx=$(ticks "$peer_xvfb_pid")
@@ -309,6 +327,51 @@ measure() {
         stop_peer
     fi
 }
+
+# The environment again on Xephyr heads of the given sizes.
+heads_env() {
+    wine_env_stop "$env_dir"
+    stop_xephyr "$env_dir"
+    start_xephyr "$env_dir" "$@" >"$env_dir/display" || fail "Xephyr did not start with $*"
+    wine_session_follow "$env_dir"
+    WINEPREFIX=$env_dir/prefix setsid wineserver -p </dev/null >"$env_dir/logs/wineserver.log" 2>&1 &
+    wine_env_use "$env_dir"
+    xvfb_pid=$(cat "$env_dir/xephyr.pid")
+    host_xvfb_pid=$(cat "$env_dir/host-xvfb.pid")
+}
+
+if [ -n "$heads" ]; then
+    # Read at the session's next start: the heads' sessions below.
+    set_monitors_from_xinerama on
+    on_exit "stop_xephyr '$env_dir'"
+    on_exit "WINEPREFIX='$prefix' wineserver -k; WINEPREFIX='$prefix' set_monitors_from_xinerama off"
+    largest=
+    for size in $heads; do
+        [ -n "$largest" ] && [ $((${size%x*} * ${size#*x})) -le $((${largest%x*} * ${largest#*x})) ] ||
+            largest=$size
+    done
+    echo "CPU use in % of one core ($(nproc) cores, $(wine --version 2>/dev/null)), the saver" \
+        "at its defaults on Xephyr heads; X server = Xephyr + its Xvfb"
+    echo
+    echo "| program | settings | seconds | load (1 min) | program | wineserver | other Wine | X server | total |"
+    echo "|---|---|---:|---|---:|---:|---:|---:|---:|"
+    heads_env "$largest"
+    echo "(one head: $largest)"
+    measure 10 900 rectangle '' saver
+    one_total=$last_total
+    one_resident=$last_resident
+    # Word splitting wanted: one argument a monitor.
+    # shellcheck disable=SC2086
+    heads_env $heads
+    echo "(heads: $heads)"
+    measure 10 900 rectangle '' saver
+    echo
+    echo "The saver on $heads: $last_total %; on one $largest head: $one_total %" \
+        "($(awk -v a="$last_total" -v b="$one_total" 'BEGIN { printf "%.2f", a / b }') times)."
+    echo "Marovel.scr resident at the end: $(awk -v k="$last_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB" \
+        "on $heads, $(awk -v k="$one_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB on one $largest head."
+    exit 0
+fi
 
 echo "CPU use in % of one core ($(nproc) cores, $(wine --version 2>/dev/null)," \
     "greynetic $(dpkg-query -W -f='${Version}' "$peer_package"), Xvfb 1280x1024x24)"

@@ -79,12 +79,14 @@ on_exit() {
 # --- Packages and build ------------------------------------------------------------------
 
 # Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which
-# draws the caption buttons of the frames Wine draws itself.
+# draws the caption buttons of the frames Wine draws itself. Xephyr lays several monitors of
+# different sizes side by side (Xvfb stacks its screens at 0,0), and openbox is a desktop's
+# window manager, for the tests of the saver on such displays.
 marovel_packages=(
     cmake make g++ googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xdotool x11-utils imagemagick ffmpeg zip nsis
+    xvfb xserver-xephyr openbox xdotool x11-utils imagemagick ffmpeg zip nsis
     fonts-ipafont-gothic fonts-horai-umefont locales
     clang libclang-rt-14-dev clang-format
 )
@@ -213,26 +215,79 @@ wine_env_use() {
     export LANG=$lang LC_MESSAGES=${MAROVEL_WINE_UI_LANG:-$lang}
 }
 
-start_xvfb() {
-    local dir=$1 n
-    for n in $(seq 90 140); do
+# start_x_server PIDFILE LOG FIRST LAST SERVER [ARG...]: starts `SERVER :N ARG...` in a session
+# of its own on the first free display N from FIRST to LAST; prints ":N" once it answers, its
+# pid in PIDFILE. False when none started.
+start_x_server() {
+    local pidfile=$1 log=$2 first=$3 last=$4 n
+    shift 4
+    for n in $(seq "$first" "$last"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        setsid Xvfb ":$n" -screen 0 "${MAROVEL_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
-            </dev/null >"$dir/logs/xvfb.log" 2>&1 &
-        echo $! >"$dir/xvfb.pid"
+        setsid "$1" ":$n" "${@:2}" </dev/null >"$log" 2>&1 &
+        echo $! >"$pidfile"
         for _ in $(seq 1 100); do
             if display_usable ":$n"; then
                 echo ":$n"
                 return 0
             fi
-            kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
+            kill -0 "$(cat "$pidfile")" 2>/dev/null || break
             sleep 0.1
         done
-        kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
-        rm -f "$dir/xvfb.pid"
+        kill "$(cat "$pidfile")" 2>/dev/null || true
+        rm -f "$pidfile"
     done
+    return 1
+}
+
+start_xvfb() {
+    start_x_server "$1/xvfb.pid" "$1/logs/xvfb.log" 90 140 \
+        Xvfb -screen 0 "${MAROVEL_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp && return 0
     echo "$me: could not start Xvfb (is the xvfb package installed?)" >&2
     return 1
+}
+
+# start_xephyr DIR SCREEN...: a display of several monitors side by side, SCREEN each
+# (WIDTHxHEIGHT), as Xinerama heads: Xephyr (Xvfb stacks its screens at 0,0) on an Xvfb of its
+# own wide enough for all of them. Prints the display; DIR/host-xvfb.pid and DIR/xephyr.pid
+# name the two servers, which stop_xephyr DIR ends. Wine reads the heads as monitors only with
+# XRandR off (set_monitors_from_xinerama).
+start_xephyr() {
+    local dir=$1 width=0 height=0 size args=() host
+    shift
+    command -v Xephyr >/dev/null || { echo "$me: Xephyr is not installed (Debian's xserver-xephyr; run scripts/install-deps.sh)" >&2; return 1; }
+    for size in "$@"; do
+        width=$((width + ${size%x*}))
+        [ "${size#*x}" -le "$height" ] || height=${size#*x}
+        args+=(-screen "$size")
+    done
+    mkdir -p "$dir/logs"
+    MAROVEL_XVFB_SCREEN=${width}x${height}x24 start_xvfb "$dir" >"$dir/host-display" || return 1
+    mv "$dir/xvfb.pid" "$dir/host-xvfb.pid"
+    host=$(cat "$dir/host-display")
+    DISPLAY=$host start_x_server "$dir/xephyr.pid" "$dir/logs/xephyr.log" 150 199 \
+        Xephyr +xinerama -ac -nolisten tcp "${args[@]}" && return 0
+    echo "$me: could not start Xephyr on $host" >&2
+    return 1
+}
+
+stop_xephyr() {
+    local f
+    for f in "$1/xephyr.pid" "$1/host-xvfb.pid"; do
+        [ -f "$f" ] || continue
+        kill "$(cat "$f")" 2>/dev/null || true
+        rm -f "$f"
+    done
+}
+
+# set_monitors_from_xinerama on|off: in the exported prefix, whether Wine takes its monitors
+# from the X server's Xinerama heads (XRandR off) or from XRandR, its default. Takes effect at
+# the session's next start.
+set_monitors_from_xinerama() {
+    if [ "$1" = on ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+    else
+        wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f </dev/null >/dev/null 2>&1 || true
+    fi
 }
 
 wine_prefix_ready() { [ -f "$1/prefix/.marovel-ready" ]; }

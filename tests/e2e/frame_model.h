@@ -14,6 +14,7 @@
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
 #include "tests/support/pixels.h"
+#include "tests/support/window_helpers.h"
 
 struct DrawnShape {
     Rect bounds;
@@ -66,6 +67,21 @@ FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
 // lands on the nearest pixel.
 FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
                             const FrameExpectation& expected);
+
+// Captures with `capture()` until a capture shows `expected` scaled into `scene` by
+// CheckScaledFrame's rule, for up to `timeoutMs`; leaves the last capture and its check in
+// `*shown` and `*check`. True when one did.
+template <typename Capture>
+bool WaitForScaledFrame(Capture capture, const RECT& scene, const FrameExpectation& expected,
+                        DWORD timeoutMs, Pixels* shown, FrameCheck* check) {
+    return WaitFor(
+        [&] {
+            *shown = capture();
+            *check = CheckScaledFrame(*shown, scene, expected);
+            return check->Matches();
+        },
+        timeoutMs, 50);
+}
 
 // How many pixels of `scene` in the capture have a colour that no shape, no pixel of the
 // background and not black has: the blends a smoothing stretch leaves along every edge.

@@ -82,13 +82,7 @@ class LargeScreenEndToEnd : public testing::Test {
                               const std::string& what) {
         Pixels shown;
         FrameCheck check;
-        const bool seen = WaitFor(
-            [&] {
-                shown = capture();
-                check = CheckScaledFrame(shown, scene, expected);
-                return check.Matches();
-            },
-            15000, 50);
+        const bool seen = ::WaitForScaledFrame(capture, scene, expected, 15000, &shown, &check);
         const std::string saved = SaveArtefact(shown, TestName() + "_" + what);
         EXPECT_TRUE(seen) << what << ": the expected frame never showed; last capture (" << saved
                           << "): " << check.Describe();

@@ -2,9 +2,10 @@
 // desktop of its own: its resources; /c showing and storing the settings in the registry,
 // centred on its owner or the screen; /s drawing exactly the window's frame over the whole
 // screen, the first one at once, and ending on a key, a click, a wheel or a real move but not a
-// jiggle; a second /s and /a leaving at once; /p with a handle that is no window. Input goes
-// through the window system as a person's would. The saver is copied with its b.bmp into a folder
-// of the test's own and started from another folder, as the system starts it from its own.
+// jiggle, also after a move in the first second; a second /s and /a leaving at once; /p with a
+// handle that is no window. Input goes through the window system as a person's would. The saver is
+// copied with its b.bmp into a folder of the test's own and started from another folder, as the
+// system starts it from its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -395,6 +396,26 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
     ExpectExitsWithZero(process, "a move");
 }
 
+// The pointer moved while the saver settles (the ignored first second) and then rests: a
+// 2-pixel jiggle after that second is measured from where it rested, and leaves the saver
+// running; a real move still ends it.
+TEST_F(SaverEndToEnd, RunMeasuresMovesFromWhereThePointerRestedAfterTheFirstSecond) {
+    Store(2, 3, 0);
+    const POINT start{300, 300};
+    MarovelProcess process;
+    ASSERT_NE(StartRunning(process, start), nullptr);
+    const POINT rested{start.x + 60, start.y + 40};
+    ASSERT_TRUE(user_input::MoveTo(rested));
+    Sleep(kSettledMs);
+    EXPECT_TRUE(process.IsRunning()) << "a move in the first second ended the saver";
+    ASSERT_TRUE(user_input::MoveTo({rested.x + 2, rested.y + 2}));
+    ASSERT_TRUE(user_input::MoveTo({rested.x - 2, rested.y}));
+    Sleep(1500);
+    EXPECT_TRUE(process.IsRunning()) << "a 2-pixel jiggle after an early move ended the saver";
+    ASSERT_TRUE(user_input::MoveTo({rested.x - 60, rested.y - 40}));
+    ExpectExitsWithZero(process, "a move");
+}
+
 // At speed -2000 the timer's first tick comes after 3 s; the first frame shows long before,
 // as soon as the window does. The saver's window has no taskbar button.
 TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
@@ -403,7 +424,9 @@ TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
     HWND window = StartRunning(process, {500, 400});
     ASSERT_NE(window, nullptr);
     const ULONGLONG shown = GetTickCount64();
-    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    // The system's rule: an owned window without WS_EX_APPWINDOW gets no taskbar button.
+    EXPECT_NE(GetWindow(window, GW_OWNER), nullptr);
+    EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_TRUE(WaitForScreen(FirstTick(ShapeKind::Rectangle, 3), 500));
     std::cout << "first frame on screen " << GetTickCount64() - shown << " ms after the window\n";
     Sleep(kSettledMs);

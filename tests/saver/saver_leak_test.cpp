@@ -43,16 +43,18 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     ASSERT_EQ(g_saver.sceneCount, 1);
     EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
     // The scene is composed at the screen's size: no stretch per frame.
-    EXPECT_EQ(g_mainSurface.pixelWidth, 1600);
-    EXPECT_EQ(g_mainSurface.pixelHeight, 1200);
-    EXPECT_EQ(g_mainSurface.width, 1024);
-    EXPECT_EQ(g_mainSurface.height, 768);
+    ASSERT_EQ(g_saver.bufferCount, 1);
+    const DrawSurface& buffer = g_saver.buffers[0].surface;
+    EXPECT_EQ(buffer.pixelWidth, 1600);
+    EXPECT_EQ(buffer.pixelHeight, 1200);
+    EXPECT_EQ(buffer.width, 1024);
+    EXPECT_EQ(buffer.height, 768);
 
     // The displays changed: the window, the scenes and the buffer follow the screen as it is.
     // (Xvfb cannot be resized here, so the change is the window's and the saver's state.)
     SetWindowPos(window, nullptr, 100, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
     g_saver.sceneCount = 0;
-    g_mainSurface.Create(window, 1200, 800);
+    g_saver.buffers[0].surface.Create(window, 1200, 800);
     SendMessageW(window, WM_DISPLAYCHANGE, 24, MAKELPARAM(1600, 1200));
     GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 0);
@@ -61,8 +63,9 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     EXPECT_EQ(r.bottom, 1200);
     ASSERT_EQ(g_saver.sceneCount, 1);
     EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
-    EXPECT_EQ(g_mainSurface.pixelWidth, 1600);
-    EXPECT_EQ(g_mainSurface.pixelHeight, 1200);
+    ASSERT_EQ(g_saver.bufferCount, 1);
+    EXPECT_EQ(buffer.pixelWidth, 1600);
+    EXPECT_EQ(buffer.pixelHeight, 1200);
 
     // Each step is one timer tick and the paint it asks for; input and the real timer are not
     // pumped, so nothing ends the saver meanwhile.

@@ -1,7 +1,7 @@
 // The saver's preview (/p) in the test's own process: the platform does not draw a child
 // window that one process puts into another's window, so the host here is the test's. The
-// preview fills the host, shows the scene fitted with black beside it, animates, never takes
-// the focus or ends on input, and ends with its host. Also the commands that end at once.
+// preview fills the host, shows the scene spread over all of it, animates, never takes the
+// focus or ends on input, and ends with its host. Also the commands that end at once.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +12,8 @@
 #include "saver/saver_registry.h"
 #include "saver/saver_run.h"
 #include "saver/saver_window.h"
+#include "tools/plain_bmp.h"
+#include "tests/support/picture_dir.h"
 #include "tests/support/pixels.h"
 #include "tests/support/test_window.h"
 #include "tests/support/window_helpers.h"
@@ -42,9 +44,12 @@ bool QuitPosted() {
     return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
-// The host is 400 x 240: the scene takes 320 x 240 in the middle, 40 black columns each side.
+// The host is 400 x 240, wider than the scene's proportions: the scene, over a grey picture,
+// fills it to every edge, with no black column beside it.
 TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);  // the defaults: ten rectangles, speed 900
+    const PictureDirectory folder("marovel-preview",
+                                  PlainBmp24(64, 48, [](int, int) { return uint32_t{0x808080}; }));
     std::optional<TestWindow> host(std::in_place, 400, 240, true);
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterSaverClass(instance));
@@ -59,20 +64,19 @@ TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost)
     MapWindowPoints(HWND_DESKTOP, host->get(), reinterpret_cast<POINT*>(&previewRect), 2);
     EXPECT_TRUE(EqualRect(&hostClient, &previewRect)) << "the preview does not fill the host";
     ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.scenes[0], (Rect{40, 0, 360, 240}));
+    EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 400, 240}));
 
-    // Frames come: the scene shows shapes, black beside it, and the shapes move.
+    // Frames come: the scene covers the host to its edges, and the shapes move.
     Pixels first;
     EXPECT_TRUE(PumpUntil(
         [&] {
             first = CaptureWindowDc(preview);
-            return NonBlack(first, 0, 40) == 0 && NonBlack(first, 360, 400) == 0 &&
-                   NonBlack(first, 40, 360) > 0;
+            return NonBlack(first, 0, 400) == 400 * 240;
         },
         5000))
-        << "no frame with shapes in the scene and black bars beside it; non-black pixels: "
-        << NonBlack(first, 0, 40) << " left, " << NonBlack(first, 40, 360) << " in the scene, "
-        << NonBlack(first, 360, 400) << " right";
+        << "no frame over the whole host; non-black pixels: " << NonBlack(first, 0, 40)
+        << " in the left 40 columns, " << NonBlack(first, 40, 360) << " between, "
+        << NonBlack(first, 360, 400) << " in the right 40";
     Pixels later;
     EXPECT_TRUE(PumpUntil(
         [&] {

@@ -32,18 +32,23 @@ inline constexpr ShapeKind kShapeKinds[] = {ShapeKind::Line, ShapeKind::Rectangl
                                             ShapeKind::Ellipse};
 
 // The buffers a frame is composed in: the main window's own, and the scene at a screen's size,
-// whole and non-whole multiples of the background (1600 / 1024 = 1.5625, 1440 / 1024 = 1.40625).
+// whole and non-whole multiples of the background (1600 / 1024 = 1.5625, 1440 / 1024 = 1.40625),
+// and spread over screens of other shapes, x and y scaled apart (1920 x 1080: 1.875 and 1.40625;
+// 1080 x 1920: 1.0546875 and 2.5).
 struct FrameBuffer {
     const char* name;
     int32_t pixelWidth;
     int32_t pixelHeight;
 };
 inline constexpr FrameBuffer kDefaultBuffer{"1200 x 800", kMainBufferWidth, kMainBufferHeight};
-inline constexpr FrameBuffer kFrameBuffers[] = {
-    kDefaultBuffer, {"scene at 1600 x 1200", 1600, 1200}, {"scene at 1440 x 1080", 1440, 1080}};
-// The largest of them, for copies of any.
-inline constexpr int kLargestBufferWidth = 1600;
-inline constexpr int kLargestBufferHeight = 1200;
+inline constexpr FrameBuffer kFrameBuffers[] = {kDefaultBuffer,
+                                                {"scene at 1600 x 1200", 1600, 1200},
+                                                {"scene at 1440 x 1080", 1440, 1080},
+                                                {"scene filling 1920 x 1080", 1920, 1080},
+                                                {"scene filling 1080 x 1920", 1080, 1920}};
+// The largest width and height among them, for copies of any.
+inline constexpr int kLargestBufferWidth = 1920;
+inline constexpr int kLargestBufferHeight = 1920;
 
 // The frame tests' picture: a small gradient, which the loader scales to the background's size.
 inline constexpr int kPictureWidth = 8;
