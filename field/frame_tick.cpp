@@ -4,9 +4,11 @@
 #include "field/frame_tick.h"
 
 #include <algorithm>
+#include <string>
 
 #include "draw/draw_surface.h"
 #include "picture/picture_cache.h"
+#include "picture/picture_worker.h"
 #include "field/animation_settings.h"
 #include "field/frame_areas.h"
 #include "field/frame_plan.h"
@@ -70,11 +72,57 @@ void DrawShape(ShapeKind kind, int i) {
     }
 }
 
-// The surface draws pictures from the cache and needs no window for it.
+// The background: the chosen picture (empty for kBackgroundFile), how it fills the field, and
+// the reader of a chosen one.
+std::wstring chosenPicture;
+PictureFit backgroundFit = PictureFit::Stretch;
+PictureWorker chosenReader;
+uint64_t chosenFirstAsked = 0;  // GetTickCount64 of the first frame that asked for it
+// The picture the last background step drew: a generation of the picture cache, 0 for none.
+uint64_t backgroundDrawn = 0;
+
+HDC DefaultPicture(SIZE pixels) {
+    const HDC dc = g_pictureCache.Find(kBackgroundFile, pixels.cx, pixels.cy, backgroundFit);
+    backgroundDrawn = g_pictureCache.LastGeneration();
+    return dc;
+}
+
+// The chosen picture when the reader has it; black while its first reading may still end
+// soon; else the default picture.
+HDC BackgroundPicture(SIZE pixels) {
+    if (chosenPicture.empty()) {
+        return DefaultPicture(pixels);
+    }
+    PictureWorker::Answer answer;
+    const HDC chosen =
+        chosenReader.Find(chosenPicture, pixels.cx, pixels.cy, backgroundFit, &answer);
+    if (answer == PictureWorker::Answer::Picture) {
+        backgroundDrawn = chosenReader.LastGeneration();
+        return chosen;
+    }
+    const uint64_t now = GetTickCount64();
+    if (!chosenFirstAsked) {
+        chosenFirstAsked = now;
+    }
+    if (answer == PictureWorker::Answer::Waiting && now - chosenFirstAsked < kChosenPictureWaitMs) {
+        backgroundDrawn = 0;
+        return nullptr;
+    }
+    return DefaultPicture(pixels);
+}
+
+// The surface draws pictures from the cache and needs no window for it. The program's own
+// stretched b.bmp takes the surface's masked-bitmap primitive, as it always has.
 void DrawBackground() {
     g_mainSurface.ClearBlack();
-    g_mainSurface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile,
-                                   kBackgroundWidth, kBackgroundHeight);
+    if (chosenPicture.empty() && backgroundFit == PictureFit::Stretch) {
+        g_mainSurface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile,
+                                       kBackgroundWidth, kBackgroundHeight);
+        backgroundDrawn = g_pictureCache.LastGeneration();
+        return;
+    }
+    const SIZE pixels = g_mainSurface.BlockPixels(0, 0, kBackgroundWidth, kBackgroundHeight);
+    g_mainSurface.DrawPicture(BackgroundPicture(pixels), 0, 0, kBackgroundWidth, kBackgroundHeight);
 }
 
 // The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
@@ -105,7 +153,7 @@ bool DrawAreas(ShapeKind kind, uint64_t picture, const Rect* areas, int count) {
         return false;
     }
     DrawBackground();
-    if (g_pictureCache.LastGeneration() != picture) {
+    if (backgroundDrawn != picture) {
         g_mainSurface.ClipNone();
         return false;
     }
@@ -166,7 +214,7 @@ bool DrawChanges(ShapeKind kind, int count, int* areas) {
 
 // The picture this frame's background step drew; none when a covering shape left it out.
 uint64_t PictureDrawn() {
-    return framePlan.background ? g_pictureCache.LastGeneration() : 0;
+    return framePlan.background ? backgroundDrawn : 0;
 }
 
 void RememberFrame(ShapeKind kind, int count) {
@@ -218,6 +266,15 @@ void FrameTick(HWND window) {
     } else {
         g_mainSurface.Invalidate(window);
     }
+}
+
+void SetBackgroundPicture(const wchar_t* path) {
+    chosenPicture = path ? path : L"";
+    chosenFirstAsked = 0;
+}
+
+void SetBackgroundFit(PictureFit fit) {
+    backgroundFit = fit;
 }
 
 void RedrawFrame() {

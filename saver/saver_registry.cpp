@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kKindValue[] = L"Kind";
 constexpr wchar_t kDensityValue[] = L"Density";
 constexpr wchar_t kSpeedValue[] = L"Speed";
+constexpr wchar_t kPictureValue[] = L"Picture";
 
 // A value is a number only when it is a REG_DWORD of exactly four bytes.
 StoredValue ReadValue(HKEY key, const wchar_t* name) {
@@ -58,4 +61,29 @@ bool StoreSaverSettings(const SettingsFields& settings) {
                          WriteValue(key, kSpeedValue, n.speed);
     RegCloseKey(key);
     return written;
+}
+
+std::wstring LoadSaverPicture() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    std::wstring path;
+    if (RegQueryValueExW(key, kPictureValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ && size >= sizeof(wchar_t)) {
+        path.resize(size / sizeof(wchar_t));
+        if (RegQueryValueExW(key, kPictureValue, nullptr, &type,
+                             reinterpret_cast<BYTE*>(path.data()), &size) != ERROR_SUCCESS ||
+            type != REG_SZ) {
+            path.clear();
+        }
+        // The stored text need not end in a null; it ends at the first one it holds.
+        path.resize(std::min<size_t>(path.size(), size / sizeof(wchar_t)));
+        path.resize(path.find(L'\0') == std::wstring::npos ? path.size() : path.find(L'\0'));
+    }
+    RegCloseKey(key);
+    return path;
 }

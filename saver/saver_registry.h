@@ -2,6 +2,8 @@
 // three REG_DWORD values Kind, Density and Speed. Only Marovel.scr reads or writes them.
 #pragma once
 
+#include <string>
+
 #include "saver/saver_settings.h"
 
 // The key under HKEY_CURRENT_USER; the uninstaller removes its parent, Software\Marovel.
@@ -12,3 +14,7 @@ inline constexpr wchar_t kSaverKeyPath[] = L"Software\\Marovel\\Screen Saver";
 SettingsFields LoadSaverSettings();
 // Writes all three values; false when the key cannot be made or a value not written.
 bool StoreSaverSettings(const SettingsFields& settings);
+
+// The picture the user chose: the REG_SZ value Picture, a full path; empty when it is missing,
+// empty or of another type, which means the default picture.
+std::wstring LoadSaverPicture();

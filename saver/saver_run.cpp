@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "field/frame_tick.h"
+#include "picture/picture_codec.h"
+#include "saver/saver_registry.h"
 #include "saver/saver_settings_dialog.h"
 #include "saver/saver_window.h"
 
@@ -41,6 +44,14 @@ int RunPreview(HINSTANCE instance, uint64_t hostNumber) {
         return 0;
     }
     return RunMessageLoop();
+}
+
+// The saver's background: the picture the user chose, in any format the load reads, covering
+// each screen with its proportions kept; the default b.bmp beside the saver otherwise.
+void UseChosenPicture() {
+    ReadCommonPictureFormats(true);
+    SetBackgroundFit(PictureFit::Cover);
+    SetBackgroundPicture(LoadSaverPicture().c_str());
 }
 
 }  // namespace
@@ -86,9 +97,11 @@ int RunSaver(HINSTANCE instance, const SaverCommand& command) {
             return 0;
         case SaverMode::Run:
             UseProgramFolder();
+            UseChosenPicture();
             return RunFullScreen(instance);
         case SaverMode::Preview:
             UseProgramFolder();
+            UseChosenPicture();
             return RunPreview(instance, command.window);
     }
     return 0;
