@@ -141,7 +141,7 @@ class SaverPicture : public testing::Test {
         EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code)) << name << ": still running";
         EXPECT_EQ(code, 0u) << name;
         std::cout << name << ": picture " << pictured - shown << " ms after the window, ended "
-                  << GetTickCount64() - pressed << " ms after the key\n";
+                  << GetTickCount64() - pressed << " ms after the key" << std::endl;
     }
 
     std::optional<TempFolder> folder_;
@@ -224,6 +224,8 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
     if (pipe != INVALID_HANDLE_VALUE) {
         CloseHandle(pipe);
     }
+    // The folder's removal would open the pipe, and wait for a writer, as the saver did.
+    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("fifo.jpg").c_str()));
 }
 
 }  // namespace
