@@ -75,10 +75,12 @@ prefix=$env_dir/prefix
 say "writing the pictures"
 # A warm gradient with noise: compresses as a photo does, and its centre is told from the
 # default picture's and from black.
-for size in 6000x4000:big.jpg 4000x3000:png24:big.png; do
-    convert -size "${size%%:*}" 'gradient:rgb(235,90,40)-rgb(170,40,20)' -attenuate 0.4 \
-        +noise Gaussian -quality 92 "$work/${size#*:}"
-done
+photo() {  # SIZE OUTPUT
+    convert -size "$1" 'gradient:rgb(235,90,40)-rgb(170,40,20)' -attenuate 0.4 +noise Gaussian \
+        -quality 92 "$2"
+}
+photo 6000x4000 "$work/big.jpg"
+photo 4000x3000 png24:"$work/big.png"
 ls -l "$work/big.jpg" "$work/big.png" | awk '{ print $9 ": " $5 " bytes" }'
 
 centre() {

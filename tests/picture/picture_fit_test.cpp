@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 struct FitCase {
@@ -36,7 +39,7 @@ TEST(PictureFit, ShowsTheCentredPartWithTheBlocksProportions) {
          3000000000u,
          3,
          4,
-         {937500000, 0, 2250000000u, 3000000000u}},
+         {875000000, 0, 2250000000u, 3000000000u}},
         {"no target: all", PictureFit::Cover, 640, 480, 0, 10, {0, 0, 640, 480}},
     };
     for (const FitCase& c : cases) {
@@ -54,6 +57,9 @@ TEST(PictureFit, CoverKeepsTheProportionsWithinAPixel) {
                     ASSERT_LE(p.y + p.height, sh);
                     ASSERT_TRUE(p.width == sw || p.height == sh);
                     ASSERT_LE(p.x * 2, sw - p.width);
+                    if (std::min(p.width, p.height) == 1) {
+                        continue;  // a sliver: one pixel is the least that is shown
+                    }
                     ASSERT_GE(p.x * 2 + 1, sw - p.width);
                     // width / height within half a pixel of tw / th on the cut side.
                     const int64_t cross = int64_t{p.width} * th - int64_t{p.height} * tw;

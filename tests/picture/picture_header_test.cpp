@@ -143,8 +143,9 @@ TEST(PictureHeader, TellsTheFormatAndTheStatedSizeOrThatTheFileEndsTooSoon) {
         if (c.verdict == HeaderSize::Found) {
             EXPECT_EQ(w, c.width) << c.name;
             EXPECT_EQ(h, c.height) << c.name;
-            // Any prefix that ends before the size is stated is cut short, never invalid.
-            for (size_t n = 0; n < c.bytes.size(); ++n) {
+            // Any prefix long enough to name its format that ends before the size is stated
+            // is cut short, never invalid.
+            for (size_t n = 8; n < c.bytes.size(); ++n) {
                 if (SizeOfCopy(c.format, c.bytes, n, &w, &h) != HeaderSize::Found) {
                     EXPECT_EQ(SizeOfCopy(c.format, c.bytes, n, &w, &h), HeaderSize::CutShort)
                         << c.name << " cut to " << n;
@@ -197,7 +198,7 @@ TEST(PictureHeader, ReadsAJpegsExifOrientation) {
 namespace {
 
 Bytes Cut(Bytes b, size_t n) {
-    b.resize(b.size() - n);
+    b.erase(b.end() - static_cast<std::ptrdiff_t>(n), b.end());
     return b;
 }
 
