@@ -141,8 +141,18 @@ struct PictureWorker::Shared {
     }
 
     // Looks up every request asked since the last pass; publishes what changed.
+    // Whether the frame's side already has `gen` as its answer to `r`.
+    bool Answered(const Request& r, uint64_t gen) {
+        AcquireSRWLockShared(&lock);
+        const auto found =
+            std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.request == r; });
+        const bool same = found != slots.end() && found->answered && found->generation == gen;
+        ReleaseSRWLockShared(&lock);
+        return same;
+    }
+
+    // Looks up every request asked since the last pass; publishes what changed.
     void Run() {
-        std::vector<std::pair<Request, uint64_t>> published;
         for (;;) {
             WaitForSingleObject(wake, INFINITE);
             std::vector<Request> asked;
@@ -153,31 +163,16 @@ struct PictureWorker::Shared {
                     s.asked = false;
                 }
             }
+            lookups += asked.size();
             ReleaseSRWLockExclusive(&lock);
             for (const Request& r : asked) {
-                AcquireSRWLockExclusive(&lock);
-                ++lookups;
-                ReleaseSRWLockExclusive(&lock);
                 const HDC dc = cache.Find(r.path.c_str(), r.width, r.height, r.fit);
-                HBITMAP copy = nullptr;
-                uint64_t gen = dc ? cache.LastGeneration() : 0;
-                auto known = std::find_if(published.begin(), published.end(),
-                                          [&](const auto& p) { return p.first == r; });
-                if (known != published.end() && known->second == gen) {
-                    continue;  // the answer it has
+                const uint64_t gen = dc ? cache.LastGeneration() : 0;
+                if (Answered(r, gen)) {
+                    continue;
                 }
-                if (dc && !(copy = CopyOf(dc, r.width, r.height))) {
-                    gen = 0;
-                }
-                Publish(r, gen, copy);
-                if (known == published.end()) {
-                    if (published.size() >= 4 * kRequests) {
-                        published.erase(published.begin());
-                    }
-                    published.push_back({r, gen});
-                } else {
-                    known->second = gen;
-                }
+                HBITMAP copy = dc ? CopyOf(dc, r.width, r.height) : nullptr;
+                Publish(r, copy ? gen : 0, copy);
             }
         }
     }
@@ -215,16 +210,19 @@ HDC PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height,
         }
     }
     const Request r{path, width, height, fit};
+    Held& held = HeldFor(r);
     AcquireSRWLockExclusive(&shared_->lock);
     Slot& slot = shared_->Ask(r);
-    const bool answered = slot.answered;
-    const uint64_t gen = slot.generation;
     const HBITMAP untaken = slot.untaken;
     slot.untaken = nullptr;
+    if (!untaken && slot.answered && slot.generation && slot.generation != held.generation) {
+        slot.answered = false;  // a picture this side let go of: the worker hands it over again
+    }
+    const bool answered = slot.answered;
+    const uint64_t gen = slot.generation;
     ReleaseSRWLockExclusive(&shared_->lock);
     SetEvent(shared_->wake);
 
-    Held& held = HeldFor(r);
     if (untaken || (answered && gen != held.generation)) {
         held.Take(untaken, gen);
     }
