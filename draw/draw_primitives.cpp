@@ -158,10 +158,9 @@ void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const 
     if (!memoryDc || !maskFile || !imageFile) {
         return;
     }
-    const RECT pixels = Scaled() ? BlockInPixels(memoryDc, x, y, blockWidth, blockHeight)
-                                 : RECT{x, y, x + blockWidth, y + blockHeight};
-    const int32_t pictureWidth = pixels.right - pixels.left;
-    const int32_t pictureHeight = pixels.bottom - pixels.top;
+    const SIZE pixels = BlockPixels(x, y, blockWidth, blockHeight);
+    const int32_t pictureWidth = pixels.cx;
+    const int32_t pictureHeight = pixels.cy;
     // One file in both roles is looked up once: one check of the file per frame, and both
     // blits read the same picture.
     const HDC mask = g_pictureCache.Find(maskFile, pictureWidth, pictureHeight);
@@ -177,22 +176,43 @@ void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const 
     }
     // One picture in both roles: (previous OR p) AND p is p whatever was there, so one copy
     // gives the same pixels at a third of the cost of the two raster passes.
-    const bool onePicture = mask == image;
+    if (mask == image) {
+        DrawPicture(image, x, y, blockWidth, blockHeight);
+        return;
+    }
     if (pictureWidth != blockWidth || pictureHeight != blockHeight) {
         // Under the mapping the block's corners land on the picture's: source and destination
         // have one size in pixels, so this stretch is a copy.
-        if (!onePicture) {
-            StretchBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, pictureWidth,
-                       pictureHeight, SRCPAINT);
-        }
+        StretchBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, pictureWidth,
+                   pictureHeight, SRCPAINT);
         StretchBlt(memoryDc, x, y, blockWidth, blockHeight, mask, 0, 0, pictureWidth, pictureHeight,
-                   onePicture ? SRCCOPY : SRCAND);
-        return;
-    }
-    if (onePicture) {
-        BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCCOPY);
+                   SRCAND);
         return;
     }
     BitBlt(memoryDc, x, y, blockWidth, blockHeight, image, 0, 0, SRCPAINT);
     BitBlt(memoryDc, x, y, blockWidth, blockHeight, mask, 0, 0, SRCAND);
+}
+
+SIZE DrawSurface::BlockPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight) const {
+    if (!Scaled() || !memoryDc) {
+        return {blockWidth, blockHeight};
+    }
+    const RECT pixels = BlockInPixels(memoryDc, x, y, blockWidth, blockHeight);
+    return {pixels.right - pixels.left, pixels.bottom - pixels.top};
+}
+
+void DrawSurface::DrawPicture(HDC picture, int32_t x, int32_t y, int32_t blockWidth,
+                              int32_t blockHeight) {
+    if (!memoryDc || !picture) {
+        return;
+    }
+    const SIZE pixels = BlockPixels(x, y, blockWidth, blockHeight);
+    if (pixels.cx != blockWidth || pixels.cy != blockHeight) {
+        // Under the mapping the block's corners land on the picture's: source and destination
+        // have one size in pixels, so this stretch is a copy.
+        StretchBlt(memoryDc, x, y, blockWidth, blockHeight, picture, 0, 0, pixels.cx, pixels.cy,
+                   SRCCOPY);
+        return;
+    }
+    BitBlt(memoryDc, x, y, blockWidth, blockHeight, picture, 0, 0, SRCCOPY);
 }

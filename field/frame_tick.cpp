@@ -8,6 +8,7 @@
 
 #include "draw/draw_surface.h"
 #include "picture/picture_cache.h"
+#include "picture/picture_worker.h"
 #include "field/animation_settings.h"
 #include "field/frame_areas.h"
 #include "field/frame_plan.h"
@@ -29,9 +30,6 @@ constexpr int64_t kPartialShareDivisor = 4;
 
 // The main window's buffer's last frame.
 LastFrame mainLastFrame;
-
-// The picture the saver chose; empty for kBackgroundFile.
-std::wstring backgroundPicture;
 
 // Kept here rather than on the stack: the plan and the tables of a frame, used by one
 // composition at a time.
@@ -68,15 +66,60 @@ void DrawShape(DrawSurface& surface, ShapeKind kind, int i) {
     }
 }
 
+// The background: the chosen picture (empty for kBackgroundFile), how it fills the field, and
+// the reader of a chosen one.
+std::wstring chosenPicture;
+PictureFit backgroundFit = PictureFit::Stretch;
+PictureWorker chosenReader;
+uint64_t chosenFirstAsked = 0;  // GetTickCount64 of the first frame that asked for it
+// The picture the last background step drew: a generation of the picture cache, 0 for none.
+uint64_t backgroundDrawn = 0;
+
+HDC DefaultPicture(SIZE pixels) {
+    const HDC dc = g_pictureCache.Find(kBackgroundFile, pixels.cx, pixels.cy, backgroundFit);
+    backgroundDrawn = g_pictureCache.LastGeneration();
+    return dc;
+}
+
+// The chosen picture when the reader has it; black while its first reading may still end
+// soon; else the default picture.
+HDC BackgroundPicture(SIZE pixels) {
+    if (chosenPicture.empty()) {
+        return DefaultPicture(pixels);
+    }
+    PictureWorker::Answer answer;
+    const HDC chosen =
+        chosenReader.Find(chosenPicture, pixels.cx, pixels.cy, backgroundFit, &answer);
+    if (answer == PictureWorker::Answer::Picture) {
+        backgroundDrawn = chosenReader.LastGeneration();
+        return chosen;
+    }
+    const uint64_t now = GetTickCount64();
+    if (!chosenFirstAsked) {
+        chosenFirstAsked = now;
+    }
+    if (answer == PictureWorker::Answer::Waiting && now - chosenFirstAsked < kChosenPictureWaitMs) {
+        backgroundDrawn = 0;
+        return nullptr;
+    }
+    return DefaultPicture(pixels);
+}
+
 // The background step, the frame's one look at the picture: the 1024 x 768 block of drawing
 // coordinates, which the surface's mapping spreads over the whole scene, so the picture is
-// asked of the cache at the scene's size in the buffer's pixels and copied one to one. A
-// picture fitted otherwise (kept in proportion, say) is a matter of this one call. The
-// surface draws pictures from the cache and needs no window for it.
+// asked of the cache at the scene's size in the buffer's pixels and copied one to one. The
+// surface draws pictures from the cache and needs no window for it. The program's own
+// stretched b.bmp takes the surface's masked-bitmap primitive, as it always has.
 void DrawBackground(DrawSurface& surface) {
     surface.ClearBlack();
-    surface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
-                             kBackgroundHeight);
+    if (chosenPicture.empty() && backgroundFit == PictureFit::Stretch) {
+        surface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
+                                 kBackgroundHeight);
+        backgroundDrawn = g_pictureCache.LastGeneration();
+        return;
+    }
+    const SIZE pixels = surface.BlockPixels(0, 0, kBackgroundWidth, kBackgroundHeight);
+    surface.DrawPicture(BackgroundPicture(pixels), 0, 0, kBackgroundWidth, kBackgroundHeight);
 }
 
 // The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
@@ -108,7 +151,7 @@ bool DrawAreas(DrawSurface& surface, ShapeKind kind, uint64_t picture, const Rec
         return false;
     }
     DrawBackground(surface);
-    if (g_pictureCache.LastGeneration() != picture) {
+    if (backgroundDrawn != picture) {
         surface.ClipNone();
         return false;
     }
@@ -172,7 +215,7 @@ bool DrawChanges(DrawSurface& surface, const LastFrame& last, ShapeKind kind, in
 
 // The picture this frame's background step drew; none when a covering shape left it out.
 uint64_t PictureDrawn() {
-    return framePlan.background ? g_pictureCache.LastGeneration() : 0;
+    return framePlan.background ? backgroundDrawn : 0;
 }
 
 void RememberFrame(const DrawSurface& surface, LastFrame& last, ShapeKind kind, int count) {
@@ -185,10 +228,6 @@ void RememberFrame(const DrawSurface& surface, LastFrame& last, ShapeKind kind, 
 }
 
 }  // namespace
-
-void SetBackgroundPicture(const wchar_t* path) {
-    backgroundPicture = path ? path : L"";
-}
 
 bool AdvanceField() {
     // A scatter moves every shape anywhere: that frame is drawn whole.
@@ -235,6 +274,15 @@ void FrameTick(HWND window) {
     } else {
         g_mainSurface.Invalidate(window);
     }
+}
+
+void SetBackgroundPicture(const wchar_t* path) {
+    chosenPicture = path ? path : L"";
+    chosenFirstAsked = 0;
+}
+
+void SetBackgroundFit(PictureFit fit) {
+    backgroundFit = fit;
 }
 
 void RedrawFrame(DrawSurface& surface, LastFrame& last) {

@@ -4,6 +4,7 @@
 #include "picture/picture_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "gdi/gdi_guard.h"
@@ -17,6 +18,7 @@ struct PictureCache::Entry {
     std::wstring path;
     int32_t width;
     int32_t height;
+    PictureFit fit;
     PictureStamp stamp;
     HBITMAP bitmap;
     HDC dc;
@@ -32,6 +34,14 @@ struct PictureCache::Entry {
 };
 
 namespace {
+
+// Generations are counted for the whole process, so that pictures of two caches (one on
+// another thread) never share a number.
+std::atomic<uint64_t> generations{0};
+
+uint64_t NextGeneration() {
+    return ++generations;
+}
 
 std::wstring FullPath(const wchar_t* path) {
     std::wstring full(MAX_PATH, L'\0');
@@ -85,11 +95,13 @@ HBITMAP InScreenFormat(HBITMAP loaded) {
 
 }  // namespace
 
+PictureCache::PictureCache() = default;
+
 PictureCache::~PictureCache() {
     Clear();
 }
 
-HDC PictureCache::Find(const char* path, int32_t width, int32_t height) {
+HDC PictureCache::Find(const char* path, int32_t width, int32_t height, PictureFit fit) {
     lastGeneration_ = 0;
     if (!path) {
         return nullptr;
@@ -100,26 +112,27 @@ HDC PictureCache::Find(const char* path, int32_t width, int32_t height) {
     }
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-    return Find(wide.c_str(), width, height);
+    return Find(wide.c_str(), width, height, fit);
 }
 
-HDC PictureCache::Find(const wchar_t* path, int32_t width, int32_t height) {
+HDC PictureCache::Find(const wchar_t* path, int32_t width, int32_t height, PictureFit fit) {
     lastGeneration_ = 0;
     if (!path) {
         return nullptr;
     }
     // The full path, so that a relative name in another directory is another file.
-    return Lookup(FullPath(path), width, height);
+    return Lookup(FullPath(path), width, height, fit);
 }
 
-HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t height) {
+HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t height,
+                         PictureFit fit) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->path == fullPath && e->width == width && e->height == height;
+        return e->path == fullPath && e->width == width && e->height == height && e->fit == fit;
     });
     const bool cached = found != entries_.end();
     const size_t index = static_cast<size_t>(found - entries_.begin());
     const auto failed = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) {
-        return f.path == fullPath && f.width == width && f.height == height;
+        return f.path == fullPath && f.width == width && f.height == height && f.fit == fit;
     });
 
     PictureStamp stamp;
@@ -154,7 +167,7 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
     }
 
     HBITMAP bitmap = nullptr;
-    const PictureLoad load = LoadPictureFile(fullPath.c_str(), stamp, width, height, &bitmap);
+    const PictureLoad load = LoadPictureFile(fullPath.c_str(), stamp, width, height, &bitmap, fit);
     if (load == PictureLoad::Changing) {
         // Still being written: the last stable state's picture, if any, until it settles.
         return cached ? Use(**found) : nullptr;
@@ -164,7 +177,7 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         if (cached && !held) {
             Release(index);
         }
-        RememberFailure(failed, {fullPath, width, height, stamp, load, GetTickCount64()});
+        RememberFailure(failed, {fullPath, width, height, fit, stamp, load, GetTickCount64()});
         return held ? Use(**found) : nullptr;
     }
     if (failed != failures_.end()) {
@@ -179,7 +192,7 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         DeleteObject(entry.bitmap);
         entry.bitmap = bitmap;
         entry.stamp = stamp;
-        entry.generation = ++generations_;
+        entry.generation = NextGeneration();
         return Use(entry);
     }
     const HDC dc = CreateCompatibleDC(nullptr);
@@ -194,8 +207,8 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         Release(static_cast<size_t>(oldest - entries_.begin()));
     }
     const HGDIOBJ previous = SelectObject(dc, bitmap);
-    entries_.push_back(std::unique_ptr<Entry>(new Entry{fullPath, width, height, stamp, bitmap, dc,
-                                                        previous, ++useClock_, ++generations_}));
+    entries_.push_back(std::unique_ptr<Entry>(new Entry{
+        fullPath, width, height, fit, stamp, bitmap, dc, previous, ++useClock_, NextGeneration()}));
     lastGeneration_ = entries_.back()->generation;
     return dc;
 }

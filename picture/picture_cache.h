@@ -30,7 +30,7 @@ class PictureCache {
     // moment keeps the last picture on the screen.
     static constexpr DWORD kCutShortHoldMs = 1000;
 
-    PictureCache() = default;
+    PictureCache();
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -44,8 +44,11 @@ class PictureCache {
     // again, until a later lookup of the same path and size finds the file gone or broken,
     // or a lookup of another file evicts it, or Clear runs. A relative path is taken from the
     // current directory at the time of the call; the narrow form is in the ANSI code page.
-    HDC Find(const wchar_t* path, int32_t width, int32_t height);
-    HDC Find(const char* path, int32_t width, int32_t height);
+    // `fit` says how the picture fills the size (a stretch, or a cover that keeps its
+    // proportions); each fit of a file is an entry of its own.
+    HDC Find(const wchar_t* path, int32_t width, int32_t height,
+             PictureFit fit = PictureFit::Stretch);
+    HDC Find(const char* path, int32_t width, int32_t height, PictureFit fit = PictureFit::Stretch);
 
     // Which load the last Find returned: a number given to each picture loaded, never used
     // twice in the process, or 0 when it returned nullptr. A frame compares it with an
@@ -63,12 +66,13 @@ class PictureCache {
         std::wstring path;
         int32_t width;
         int32_t height;
+        PictureFit fit;
         PictureStamp stamp;
         PictureLoad load;  // Unreadable, CutShort or NotPicture
         uint64_t when;     // GetTickCount64 of the first attempt in this state
     };
 
-    HDC Lookup(const std::wstring& fullPath, int32_t width, int32_t height);
+    HDC Lookup(const std::wstring& fullPath, int32_t width, int32_t height, PictureFit fit);
     HDC Use(Entry& entry);
     void Release(size_t index);
     // Remembers `failure` as the newest, in place of `same` (its earlier failure, or end()).
@@ -77,7 +81,6 @@ class PictureCache {
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Failure> failures_;
     uint64_t useClock_ = 0;
-    uint64_t generations_ = 0;
     uint64_t lastGeneration_ = 0;
 };
 

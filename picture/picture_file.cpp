@@ -15,6 +15,7 @@
 
 #include "gdi/gdi_guard.h"
 #include "picture/bmp_decode.h"
+#include "picture/picture_codec.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
 // into a DIB section of the asked size (a colour-table picture keeps its depth and table,
 // any other is 32 bits a pixel), by StretchDIBits in HALFTONE mode but for 1-bit pictures.
 // Colour-table pictures go in as indices with the table the file states, so the loader's
-// pixels come out: its own picture for every file it reads right.
-HBITMAP Scale(const DecodedBmp& d, int32_t width, int32_t height) {
+// pixels come out: its own picture for every file it reads right. Only `part` of the picture is
+// drawn: the whole for a stretch.
+HBITMAP Scale(const DecodedBmp& d, const PixelRect& part, int32_t width, int32_t height) {
     struct Info {
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
@@ -138,8 +140,9 @@ HBITMAP Scale(const DecodedBmp& d, int32_t width, int32_t height) {
             }
             const void* bits = d.indexed ? static_cast<const void*>(d.indices.data())
                                          : static_cast<const void*>(d.pixels.data());
-            if (!StretchDIBits(dc.get(), 0, 0, width, height, 0, 0, source.header.biWidth,
-                               static_cast<int>(d.height), bits,
+            if (!StretchDIBits(dc.get(), 0, 0, width, height, static_cast<int>(part.x),
+                               static_cast<int>(part.y), static_cast<int>(part.width),
+                               static_cast<int>(part.height), bits,
                                reinterpret_cast<const BITMAPINFO*>(&source), DIB_RGB_COLORS,
                                SRCCOPY)) {
                 DeleteObject(picture);
@@ -167,7 +170,7 @@ bool ReadPictureStamp(const wchar_t* path, PictureStamp* stamp) {
 }
 
 PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
-                            int32_t height, HBITMAP* picture) {
+                            int32_t height, HBITMAP* picture, PictureFit fit) {
     *picture = nullptr;
     if (!path || stamp.size > kBmpMaxFileBytes || width <= 0 || height <= 0) {
         return PictureLoad::NotPicture;
@@ -178,12 +181,24 @@ PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int3
         return read;
     }
     DecodedBmp decoded;
-    const BmpVerdict verdict = DecodeBmp(bytes.data(), bytes.size(), &decoded);
+    const PictureFormat format = SniffPictureFormat(bytes.data(), bytes.size());
+    const bool common = CommonPictureFormatsRead() && IsCommonPictureFormat(format);
+    const BmpVerdict verdict = common ? DecodeCommonPicture(bytes.data(), bytes.size(), format, fit,
+                                                            static_cast<uint32_t>(width),
+                                                            static_cast<uint32_t>(height), &decoded)
+                                      : DecodeBmp(bytes.data(), bytes.size(), &decoded);
+    // The file's bytes are not needed once decoded: they go before the scaled copy is made.
+    std::vector<uint8_t>().swap(bytes);
     if (verdict == BmpVerdict::CutShort) {
         return PictureLoad::CutShort;
     }
     if (verdict == BmpVerdict::Picture) {
-        *picture = Scale(decoded, width, height);
+        // A photo comes decoded as the part it shows; a bitmap whole.
+        const PixelRect part =
+            common ? PixelRect{0, 0, decoded.width, decoded.height}
+                   : FittedPart(fit, decoded.width, decoded.height, static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height));
+        *picture = Scale(decoded, part, width, height);
     }
     return *picture ? PictureLoad::Loaded : PictureLoad::NotPicture;
 }

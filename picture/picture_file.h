@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "picture/bmp_decode.h"
+#include "picture/picture_fit.h"
 
 // How long a file must have been left alone before its bytes count: a last-write time
 // younger than this is waited out (at most this long, once per load) before the file is read.
@@ -36,10 +37,12 @@ enum class PictureLoad {
     NotPicture,  // larger than kBmpMaxFileBytes (not read at all), or not a bitmap it can draw
 };
 
-// Loads the file at `path`, whose stamp was just read as `stamp`, scaled to `width` x
-// `height`. On Loaded `*picture` is a DIB section the caller owns; otherwise nullptr.
+// Loads the file at `path`, whose stamp was just read as `stamp`, fitted to `width` x `height`
+// as `fit` says. The format is told from the first bytes: a bitmap always, the common photo
+// formats where CommonPictureFormatsRead() (picture/picture_codec.h). On Loaded `*picture` is
+// a DIB section the caller owns; otherwise nullptr.
 PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
-                            int32_t height, HBITMAP* picture);
+                            int32_t height, HBITMAP* picture, PictureFit fit = PictureFit::Stretch);
 
 // How many times a picture file has been opened for reading since the process started: the
 // tests count the reads a broken file costs with it.

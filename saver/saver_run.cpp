@@ -9,6 +9,7 @@
 
 #include "field/frame_tick.h"
 #include "gdi/handle_guard.h"
+#include "picture/picture_codec.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_settings_dialog.h"
 #include "saver/saver_window.h"
@@ -45,11 +46,12 @@ int RunPreview(HINSTANCE instance, uint64_t hostNumber) {
     return RunMessageLoop();
 }
 
-// The chosen picture behind the shapes, or the default b.bmp from beside the saver.
-void UsePictures() {
-    UseProgramFolder();
-    const std::wstring picture = LoadSaverPicture();
-    SetBackgroundPicture(picture.c_str());
+// The saver's background: the picture the user chose, in any format the load reads, covering
+// each screen with its proportions kept; the default b.bmp beside the saver otherwise.
+void UseChosenPicture() {
+    ReadCommonPictureFormats(true);
+    SetBackgroundFit(PictureFit::Cover);
+    SetBackgroundPicture(LoadSaverPicture().c_str());
 }
 
 }  // namespace
@@ -94,10 +96,12 @@ int RunSaver(HINSTANCE instance, const SaverCommand& command) {
             ConfigureSaver(instance, WindowFromNumber(command.window));
             return 0;
         case SaverMode::Run:
-            UsePictures();
+            UseProgramFolder();
+            UseChosenPicture();
             return RunFullScreen(instance);
         case SaverMode::Preview:
-            UsePictures();
+            UseProgramFolder();
+            UseChosenPicture();
             return RunPreview(instance, command.window);
     }
     return 0;

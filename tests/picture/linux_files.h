@@ -91,12 +91,17 @@ class LinuxFiles {
     static bool Unlink(const std::string& path) {
         return Call(kUnlink, Arg(path.c_str()), 0, 0) == 0;
     }
+    // Makes a named pipe (a FIFO): opening it for reading waits for a writer, which never
+    // comes unless a test opens it for writing.
+    static bool MakeFifo(const std::string& path) {
+        return Call(kMknod, Arg(path.c_str()), kFifo | 0644, 0) == 0;
+    }
 
   private:
     // x86-64 Linux system call numbers and open flags.
     static constexpr int64_t kWrite = 1, kOpen = 2, kClose = 3, kTruncateCall = 76, kRename = 82,
-                             kUnlink = 87;
-    static constexpr int64_t kWriteOnly = 01, kCreate = 0100, kTruncate = 01000;
+                             kUnlink = 87, kMknod = 133;
+    static constexpr int64_t kWriteOnly = 01, kCreate = 0100, kTruncate = 01000, kFifo = 010000;
 
     using UnixNameFn = char*(CDECL*)(const wchar_t*);
     static UnixNameFn UnixNameFunction() {

@@ -1,0 +1,273 @@
+// Reading the few header fields the picture load needs, on untrusted bytes: every offset is
+// checked against the size in 64-bit arithmetic before it is read.
+#include "picture/picture_header.h"
+
+#include <cstring>
+
+namespace {
+
+bool Has(size_t size, uint64_t offset, uint64_t length) {
+    return offset <= size && length <= size - offset;
+}
+
+uint32_t Big16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 8 | p[1];
+}
+
+uint32_t Big32(const uint8_t* p) {
+    return Big16(p) << 16 | Big16(p + 2);
+}
+
+uint32_t Little16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+
+uint32_t Little32(const uint8_t* p) {
+    return Little16(p + 2) << 16 | Little16(p);
+}
+
+bool Starts(const uint8_t* bytes, size_t size, const char* magic, size_t length) {
+    return size >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+// A TIFF structure (a TIFF file, or the one inside a JPEG's EXIF segment) of `size` bytes.
+struct Tiff {
+    const uint8_t* bytes;
+    size_t size;
+    bool little;
+
+    uint32_t U16(uint64_t at) const { return little ? Little16(bytes + at) : Big16(bytes + at); }
+    uint32_t U32(uint64_t at) const { return little ? Little32(bytes + at) : Big32(bytes + at); }
+};
+
+// The byte order of a TIFF header; false when `bytes` does not start with one.
+bool OpenTiff(const uint8_t* bytes, size_t size, Tiff* tiff) {
+    if (Starts(bytes, size, "II*\0", 4)) {
+        *tiff = {bytes, size, true};
+        return true;
+    }
+    if (Starts(bytes, size, "MM\0*", 4)) {
+        *tiff = {bytes, size, false};
+        return true;
+    }
+    return false;
+}
+
+constexpr uint32_t kTiffShort = 3, kTiffLong = 4;
+
+// The value of a one-number SHORT or LONG entry `tag` in the first directory. Missing when the
+// directory lies outside the bytes or has no such entry; `*cut` set when the bytes end inside
+// the directory.
+bool TiffNumber(const Tiff& t, uint32_t tag, uint32_t* value, bool* cut) {
+    if (!Has(t.size, 4, 4)) {
+        *cut = true;
+        return false;
+    }
+    const uint64_t directory = t.U32(4);
+    if (!Has(t.size, directory, 2)) {
+        *cut = true;
+        return false;
+    }
+    const uint64_t entries = t.U16(directory);
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint64_t entry = directory + 2 + i * 12;
+        if (!Has(t.size, entry, 12)) {
+            *cut = true;
+            return false;
+        }
+        if (t.U16(entry) != tag || t.U32(entry + 4) != 1) {
+            continue;
+        }
+        const uint32_t type = t.U16(entry + 2);
+        if (type == kTiffShort) {
+            *value = t.U16(entry + 8);
+            return true;
+        }
+        if (type == kTiffLong) {
+            *value = t.U32(entry + 8);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks a JPEG's marker segments up to the start of its compressed data, calling `visit`
+// with each marker and its segment's contents (after the length). Returns false when the
+// bytes end first.
+template <typename Visit>
+bool WalkJpeg(const uint8_t* bytes, size_t size, Visit visit) {
+    uint64_t at = 2;  // past the start-of-image marker
+    for (;;) {
+        if (!Has(size, at, 2)) {
+            return false;
+        }
+        if (bytes[at] != 0xFF) {
+            return true;  // not a marker: damaged, nothing more to read
+        }
+        const uint32_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // a fill byte
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            continue;  // markers without a segment
+        }
+        if (marker == 0xD9 || !Has(size, at, 2)) {
+            return marker == 0xD9;
+        }
+        const uint64_t length = Big16(bytes + at);
+        if (length < 2 || !Has(size, at, length)) {
+            return false;
+        }
+        if (!visit(marker, bytes + at + 2, static_cast<size_t>(length - 2)) || marker == 0xDA) {
+            return true;
+        }
+        at += length;
+    }
+}
+
+bool IsFrameHeader(uint32_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+HeaderSize JpegSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    bool found = false;
+    const bool whole = WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t n) {
+        if (!IsFrameHeader(marker) || n < 5) {
+            return true;
+        }
+        *height = Big16(s + 1);
+        *width = Big16(s + 3);
+        found = true;
+        return false;
+    });
+    if (found) {
+        return *width && *height ? HeaderSize::Found : HeaderSize::Invalid;
+    }
+    return whole ? HeaderSize::Invalid : HeaderSize::CutShort;
+}
+
+HeaderSize TiffSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    Tiff tiff;
+    if (!OpenTiff(bytes, size, &tiff)) {
+        return HeaderSize::Invalid;
+    }
+    bool cut = false;
+    uint32_t w = 0, h = 0;
+    const bool both = TiffNumber(tiff, 256, &w, &cut) && TiffNumber(tiff, 257, &h, &cut);
+    if (cut) {
+        return HeaderSize::CutShort;
+    }
+    if (!both || !w || !h) {
+        return HeaderSize::Invalid;
+    }
+    *width = w, *height = h;
+    return HeaderSize::Found;
+}
+
+}  // namespace
+
+PictureFormat SniffPictureFormat(const uint8_t* bytes, size_t size) {
+    if (Starts(bytes, size, "BM", 2)) {
+        return PictureFormat::Bmp;
+    }
+    if (Starts(bytes, size, "\xFF\xD8\xFF", 3)) {
+        return PictureFormat::Jpeg;
+    }
+    if (Starts(bytes, size, "\x89PNG\r\n\x1A\n", 8)) {
+        return PictureFormat::Png;
+    }
+    if (Starts(bytes, size, "GIF87a", 6) || Starts(bytes, size, "GIF89a", 6)) {
+        return PictureFormat::Gif;
+    }
+    if (Starts(bytes, size, "II*\0", 4) || Starts(bytes, size, "MM\0*", 4)) {
+        return PictureFormat::Tiff;
+    }
+    return PictureFormat::Unknown;
+}
+
+HeaderSize ReadPictureSize(PictureFormat format, const uint8_t* bytes, size_t size, uint32_t* width,
+                           uint32_t* height) {
+    uint32_t w = 0, h = 0;
+    switch (format) {
+        case PictureFormat::Jpeg:
+            return JpegSize(bytes, size, width, height);
+        case PictureFormat::Tiff:
+            return TiffSize(bytes, size, width, height);
+        case PictureFormat::Png:
+            if (!Has(size, 0, 24)) {
+                return HeaderSize::CutShort;
+            }
+            if (std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+                return HeaderSize::Invalid;
+            }
+            w = Big32(bytes + 16), h = Big32(bytes + 20);
+            break;
+        case PictureFormat::Gif:
+            if (!Has(size, 0, 10)) {
+                return HeaderSize::CutShort;
+            }
+            w = Little16(bytes + 6), h = Little16(bytes + 8);
+            break;
+        default:
+            return HeaderSize::Invalid;
+    }
+    if (!w || !h) {
+        return HeaderSize::Invalid;
+    }
+    *width = w, *height = h;
+    return HeaderSize::Found;
+}
+
+bool PictureEndsWhole(PictureFormat format, const uint8_t* bytes, size_t size) {
+    switch (format) {
+        case PictureFormat::Jpeg: {
+            // Within the compressed data a marker byte is always followed by 0 or a restart
+            // marker, so the first end-of-image marker after the first scan is the end.
+            uint64_t scan = 0;
+            WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t) {
+                scan = marker == 0xDA ? static_cast<uint64_t>(s - bytes) : 0;
+                return marker != 0xDA;
+            });
+            for (uint64_t at = scan; scan && at + 1 < size; ++at) {
+                if (bytes[at] == 0xFF && bytes[at + 1] == 0xD9) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        case PictureFormat::Png:
+            for (uint64_t at = 8; Has(size, at, 12);) {
+                if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) {
+                    return true;
+                }
+                at += uint64_t{12} + Big32(bytes + at);
+            }
+            return false;
+        case PictureFormat::Gif:
+            return size > 0 && bytes[size - 1] == ';';
+        default:
+            return true;
+    }
+}
+
+uint32_t ReadJpegOrientation(const uint8_t* bytes, size_t size) {
+    if (SniffPictureFormat(bytes, size) != PictureFormat::Jpeg) {
+        return 1;
+    }
+    uint32_t orientation = 1;
+    WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t n) {
+        if (marker != 0xE1 || !Starts(s, n, "Exif\0\0", 6)) {
+            return true;  // not the EXIF segment: look further
+        }
+        Tiff tiff;
+        uint32_t value = 1;
+        bool cut = false;
+        if (OpenTiff(s + 6, n - 6, &tiff) && TiffNumber(tiff, 0x0112, &value, &cut)) {
+            orientation = value >= 1 && value <= 8 ? value : 1;
+        }
+        return false;
+    });
+    return orientation;
+}

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Measures what the saver's picture costs: for a 24-megapixel JPEG, a 4000 x 3000 PNG and the
+# default b.bmp, the time from Marovel.scr /s's start to the picture on a 1920 x 1080 screen,
+# and the saver's peak and steady resident memory. `--help` says how; bench/README.md holds
+# the figures.
+set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+
+usage_is <<'EOF'
+usage: scripts/picture-load.sh [--no-build] [--saver FILE] [--runs N]
+
+Runs Marovel.scr /s on a 1920 x 1080 x 24 Xvfb of its own, with no shapes (kind none), once
+per picture and run:
+  default   the b.bmp built beside the saver (1024 x 768), nothing chosen;
+  jpeg      a 6000 x 4000 JPEG (a noisy gradient, about 10 MB), chosen as Picture;
+  png       a 4000 x 3000 PNG of the same kind, chosen as Picture;
+and, for a saver that reads only bitmaps (--saver an older build), the same two pictures
+converted to 24-bit bitmaps and put in place of b.bmp.
+Prints per run: milliseconds from the start of `wine Marovel.scr /s` until the screen's centre
+pixel shows the picture (read with ImageMagick's import every 20 ms or so), VmHWM (peak) and
+VmRSS 5 s later (steady) of the Marovel.scr process, in MiB.
+
+  --no-build     measure what is built (otherwise build first)
+  --saver FILE   measure this Marovel.scr instead of the built one
+  --runs N       runs per picture (default: 3)
+  -h, --help     show this text
+
+Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/picture-env (default
+./build) and ends everything it started before it exits.
+EOF
+
+build_first=yes
+saver=
+runs=3
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-build) build_first=; shift ;;
+    --saver)
+        [ $# -ge 2 ] || usage_error "--saver needs a file"
+        saver=$(realpath "$2")
+        shift 2
+        ;;
+    --runs) option_value runs 1.. "$@"; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage_error "unknown option '$1'" ;;
+    esac
+done
+if [ -n "$build_first" ]; then
+    ensure_built "$build/picture-load-build.log"
+fi
+[ -n "$saver" ] || saver=$build/win/app/Marovel.scr
+default_picture=$build/win/app/b.bmp
+[ -f "$saver" ] && [ -f "$default_picture" ] ||
+    fail "build first: $saver or $default_picture is missing"
+env_dir=$build/win/picture-env
+mkdir -p "$env_dir"
+exec 9>"$env_dir.lock"
+flock -n 9 || fail "another picture-load.sh is measuring with $env_dir"
+
+work=$(mktemp -d)
+on_exit "rm -rf '$work'"
+measured_pid=
+stop_measured() {
+    [ -n "$measured_pid" ] || return 0
+    kill "$measured_pid" 2>/dev/null || true
+    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
+    measured_pid=
+}
+on_exit stop_measured
+MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=1920x1080x24 wine_env_up "$env_dir" ||
+    fail "the Wine environment did not start"
+prefix=$env_dir/prefix
+
+say "writing the pictures"
+# A warm gradient with noise: compresses as a photo does, and its centre is told from the
+# default picture's and from black.
+photo() {  # SIZE OUTPUT
+    convert -size "$1" 'gradient:rgb(235,90,40)-rgb(170,40,20)' -attenuate 0.4 +noise Gaussian \
+        -quality 92 "$2"
+}
+photo 6000x4000 "$work/big.jpg"
+photo 4000x3000 png24:"$work/big.png"
+ls -l "$work/big.jpg" "$work/big.png" | awk '{ print $9 ": " $5 " bytes" }'
+
+centre() {
+    import -window root -crop 1x1+960+540 -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+}
+# Whether the centre shows the warm picture (or, for the default, anything but black).
+shows() {
+    local r g b
+    read -r r g b <<<"$(centre)" || return 1
+    [ -n "${r:-}" ] || return 1
+    if [ "$1" = default ]; then
+        [ $((r + g + b)) -gt 0 ]
+    else
+        [ "$r" -gt 140 ] && [ "$g" -lt 130 ] && [ "$b" -lt 100 ]
+    fi
+}
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+scr_pid() {
+    local p
+    for p in /proc/[0-9]*; do
+        [ "$(cat "$p/comm" 2>/dev/null)" = Marovel.scr ] || continue
+        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+            echo "${p#/proc/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# run NAME KIND FILE: one start of the saver. KIND: default (nothing chosen), chosen (FILE
+# stored as Picture) or bitmap (FILE converted to a 24-bit bitmap in place of b.bmp).
+run() {
+    local name=$1 kind=$2 file=$3 folder=$work/saver t0 t1 check=warm
+    local key='HKCU\Software\Marovel\Screen Saver'
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$saver" "$folder/Marovel.scr"
+    if [ "$kind" = bitmap ]; then
+        convert "$file" -type TrueColor BMP3:"$folder/b.bmp"
+    else
+        cp "$default_picture" "$folder/b.bmp"
+    fi
+    wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+    wine reg add "$key" /v Kind /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    if [ "$kind" = chosen ]; then
+        wine reg add "$key" /v Picture /t REG_SZ /d "$(winepath -w "$file" 2>/dev/null)" /f \
+            </dev/null >/dev/null 2>&1
+    fi
+    [ "$kind" != default ] || check=default
+    t0=$(date +%s%N)
+    (cd "$folder" && exec setsid wine "$folder/Marovel.scr" /s </dev/null \
+        >"$env_dir/logs/saver.log" 2>&1) &
+    wait_for 60 shows "$check" || fail "$name: the picture never showed"
+    t1=$(date +%s%N)
+    measured_pid=$(scr_pid) || fail "$name: no Marovel.scr process"
+    sleep 5
+    printf '| %s | %s | %d | %s | %s |\n' "$name" "$kind" $(((t1 - t0) / 1000000)) \
+        "$(mib "$(status_kib "$measured_pid" VmHWM)")" \
+        "$(mib "$(status_kib "$measured_pid" VmRSS)")"
+    stop_measured
+}
+
+# A saver that does not know the Picture value reads only b.bmp: it gets the same pictures
+# as bitmaps.
+knows_picture=
+strings -el "$saver" | grep -qx Picture && knows_picture=yes
+echo "| picture | given as | ms to the picture | peak MiB | steady MiB |"
+echo "|---|---|---:|---:|---:|"
+for _ in $(seq 1 "$runs"); do
+    run "b.bmp 1024 x 768" default "$default_picture"
+    if [ -n "$knows_picture" ]; then
+        run "6000 x 4000 JPEG" chosen "$work/big.jpg"
+        run "4000 x 3000 PNG" chosen "$work/big.png"
+    else
+        run "6000 x 4000 as b.bmp" bitmap "$work/big.jpg"
+        run "4000 x 3000 as b.bmp" bitmap "$work/big.png"
+    fi
+done

@@ -1,0 +1,231 @@
+// End-to-end tests of the picture the user chose for Marovel.scr /s, on a 1024 x 768 virtual
+// desktop: a chosen picture that can be shown fills the screen; one that cannot (missing,
+// moved, locked, not a picture, cut short, a folder, a Linux pipe or a Windows pipe that never
+// answers, a drive that is not there, a small file that states a huge picture) gives the
+// default picture beside the saver, with the saver alive and ending on a key at once. The
+// shapes are off (kind none), so the screen is the picture alone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "saver/saver_registry.h"
+#include "tests/e2e/settings_input.h"
+#include "tests/e2e/user_input.h"
+#include "tests/picture/linux_files.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/marovel_process.h"
+#include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
+
+namespace {
+
+constexpr char kDesktop[] = "marovel-picture";
+constexpr char kDesktopSize[] = "1024x768";
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr char kSaverClass[] = "MarovelScreenSaver";
+constexpr COLORREF kDefaultColour = RGB(40, 80, 120);
+constexpr COLORREF kChosenColour = RGB(200, 60, 30);
+constexpr DWORD kExitTimeoutMs = 10000;
+constexpr DWORD kSettledMs = 1500;
+
+Pixels CaptureScreen() {
+    const HDC screen = GetDC(nullptr);
+    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+void StoreSettings(const std::wstring& picture) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD numbers[] = {0, 10, 900};  // no shapes, density 10, the default speed
+    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
+    for (int i = 0; i < 3; ++i) {
+        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numbers[i]),
+                       sizeof(DWORD));
+    }
+    RegSetValueExW(key, L"Picture", 0, REG_SZ, reinterpret_cast<const BYTE*>(picture.c_str()),
+                   static_cast<DWORD>((picture.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// A JPEG's headers and the start of its data, without the end: a file cut short.
+std::vector<uint8_t> JpegCutShort() {
+    return {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0, 64, 0, 64,   3, 1,    0x11, 0,  2, 0x11, 0,   3,
+            0x11, 0,    0xFF, 0xDA, 0, 12, 3, 1, 0,  2, 0x11, 3, 0x11, 0,    63, 0, 0x12, 0x34};
+}
+
+// A whole PNG that states 30,000 x 30,000 pixels (3.6 GB decoded) in 67 bytes. The chunks'
+// checksums are left zero: the size is refused before anything would check them.
+std::vector<uint8_t> PngClaimingAHugePicture() {
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, std::vector<uint8_t> data) {
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        png.insert(png.end(), 4, 0);
+    };
+    chunk("IHDR", {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 6, 0, 0, 0});
+    chunk("IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 0, 0, 0, 0});
+    chunk("IEND", {});
+    return png;
+}
+
+class SaverPicture : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
+        ASSERT_FALSE(BuiltFilePath("MAROVEL_SCR").empty()) << "MAROVEL_SCR is not set";
+        folder_.emplace("marovel-picture");
+        saver_ = folder_->Path("Marovel.scr");
+        ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver_.c_str(), FALSE));
+        ASSERT_TRUE(WriteBmp24(folder_->Path("b.bmp").c_str(), 1024, 768,
+                               [](int, int) { return kDefaultColour; }));
+    }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath); }
+
+    // Runs /s with `picture` chosen: the screen must come to show `colour` whole while the
+    // saver runs, and a key must end it. Prints how long each took.
+    void ExpectShownAndEndsOnAKey(const std::string& name, const std::wstring& picture,
+                                  COLORREF colour) {
+        StoreSettings(picture);
+        ASSERT_TRUE(user_input::MoveTo({500, 400}));
+        char system[MAX_PATH] = {};
+        GetSystemDirectoryA(system, MAX_PATH);
+        MarovelProcess process;
+        ASSERT_TRUE(process.StartProgram(saver_, system, " /s", kDesktop)) << name;
+        ASSERT_TRUE(
+            WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
+            << name << ": no saver window";
+        const ULONGLONG shown = GetTickCount64();
+        Pixels screen;
+        const bool seen = WaitFor(
+            [&] {
+                screen = CaptureScreen();
+                return AllPixelsAre(screen, colour);
+            },
+            10000, 50);
+        const ULONGLONG pictured = GetTickCount64();
+        EXPECT_TRUE(seen) << name << ": the screen never showed the picture whole; last capture "
+                          << SaveArtefact(screen, TestName() + "_" + std::to_string(++runs_));
+        Sleep(kSettledMs);
+        EXPECT_TRUE(process.IsRunning()) << name << ": the saver ended by itself";
+        const ULONGLONG pressed = GetTickCount64();
+        user_input::Press(VK_ESCAPE);
+        DWORD code = 99;
+        EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code)) << name << ": still running";
+        EXPECT_EQ(code, 0u) << name;
+        std::cout << name << ": picture " << pictured - shown << " ms after the window, ended "
+                  << GetTickCount64() - pressed << " ms after the key" << std::endl;
+    }
+
+    std::optional<TempFolder> folder_;
+    std::string saver_;
+    int runs_ = 0;
+};
+
+TEST_F(SaverPicture, AChosenPictureFillsTheScreen) {
+    const std::string chosen = folder_->Path("chosen.bmp");
+    ASSERT_TRUE(WriteBmp24(chosen.c_str(), 640, 360, [](int, int) { return kChosenColour; }));
+    ExpectShownAndEndsOnAKey("a chosen bitmap", Wide(chosen), kChosenColour);
+}
+
+struct Unshowable {
+    const char* name;
+    // Makes the case; returns the path to choose.
+    std::function<std::wstring(const TempFolder&)> make;
+};
+
+TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAKey) {
+    ASSERT_TRUE(LinuxFiles::Available()) << "the pipe case needs Wine on Linux";
+    std::optional<HANDLE> locked;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    const Unshowable cases[] = {
+        {"missing", [](const TempFolder& f) { return Wide(f.Path("none.jpg")); }},
+        {"moved",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("old").c_str(), nullptr);
+             WriteBmp24(f.Path("old\\me.bmp").c_str(), 8, 8, [](int, int) { return 0; });
+             MoveFileA(f.Path("old").c_str(), f.Path("new").c_str());
+             return Wide(f.Path("old\\me.bmp"));
+         }},
+        {"locked by another program",
+         [&](const TempFolder& f) {
+             WriteBmp24(f.Path("locked.bmp").c_str(), 8, 8, [](int, int) { return 0; });
+             locked = CreateFileA(f.Path("locked.bmp").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+             return Wide(f.Path("locked.bmp"));
+         }},
+        {"not a picture",
+         [](const TempFolder& f) {
+             WriteBytes(f.Path("text.jpg"), {'h', 'e', 'l', 'l', 'o', '\n'});
+             return Wide(f.Path("text.jpg"));
+         }},
+        {"cut short",
+         [](const TempFolder& f) {
+             WriteBytes(f.Path("cut.jpg"), JpegCutShort());
+             return Wide(f.Path("cut.jpg"));
+         }},
+        {"a folder",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("folder.jpg").c_str(), nullptr);
+             return Wide(f.Path("folder.jpg"));
+         }},
+        {"a Linux pipe that never answers",
+         [](const TempFolder& f) {
+             LinuxFiles::MakeFifo(LinuxFiles::UnixPath(f.Path("fifo.jpg").c_str()));
+             return Wide(f.Path("fifo.jpg"));
+         }},
+        {"a Windows pipe that never answers",
+         [&](const TempFolder&) {
+             pipe = CreateNamedPipeW(L"\\\\.\\pipe\\marovel-never", PIPE_ACCESS_OUTBOUND,
+                                     PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+             return std::wstring(L"\\\\.\\pipe\\marovel-never");
+         }},
+        {"a drive that is not there",
+         [](const TempFolder&) { return std::wstring(L"Q:\\me.jpg"); }},
+        {"a small file that states a huge picture",
+         [](const TempFolder& f) {
+             WriteBytes(f.Path("huge.png"), PngClaimingAHugePicture());
+             return Wide(f.Path("huge.png"));
+         }},
+    };
+    for (const Unshowable& c : cases) {
+        ExpectShownAndEndsOnAKey(c.name, c.make(*folder_), kDefaultColour);
+    }
+    if (locked) {
+        CloseHandle(*locked);
+    }
+    if (pipe != INVALID_HANDLE_VALUE) {
+        CloseHandle(pipe);
+    }
+    // The folder's removal would open the pipe, and wait for a writer, as the saver did.
+    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("fifo.jpg").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Reading a picture off the caller's thread: a picture is handed over once the worker has
+// read it, and again when its file changes; a file that is gone gives no picture; and a named
+// pipe that never answers gives no picture while every request returns at once. (Under Wine 8
+// the pipe's open does not wait for a writer, and its size is 0, so nothing is read from it;
+// were either to wait, the worker would wait, not the caller.)
+#include "picture/picture_worker.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "tests/picture/linux_files.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_helpers.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+struct Asked {
+    HDC dc;
+    PictureWorker::Answer answer;
+};
+
+Asked Ask(PictureWorker& worker, const std::wstring& path) {
+    Asked a{};
+    a.dc = worker.Find(path, 32, 24, PictureFit::Cover, &a.answer);
+    return a;
+}
+
+TEST(PictureWorker, HandsOverEachStateOfTheFileAndNothingWhenItIsGone) {
+    TempFolder folder("marovel-worker");
+    const std::string file = folder.Path("p.bmp");
+    const std::wstring path = Wide(file);
+    PictureWorker worker;
+    struct Step {
+        COLORREF colour;  // the file's one colour, or CLR_INVALID for no file
+        PictureWorker::Answer answer;
+    };
+    const Step steps[] = {
+        {RGB(10, 200, 30), PictureWorker::Answer::Picture},
+        {RGB(250, 20, 90), PictureWorker::Answer::Picture},
+        {CLR_INVALID, PictureWorker::Answer::NoPicture},
+        {RGB(0, 0, 255), PictureWorker::Answer::Picture},
+    };
+    uint64_t lastGeneration = 0;
+    for (const Step& step : steps) {
+        if (step.colour == CLR_INVALID) {
+            ASSERT_TRUE(DeleteFileA(file.c_str()));
+        } else {
+            ASSERT_TRUE(WriteBmp24(file.c_str(), 64, 48, [&](int, int) { return step.colour; }));
+            Sleep(100);  // older than the settle time, so the worker takes it at once
+        }
+        Asked a{};
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                a = Ask(worker, path);
+                return a.answer == step.answer &&
+                       (step.colour == CLR_INVALID ||
+                        AllPixelsAre(ReadPixels(a.dc, 0, 0, 32, 24), step.colour));
+            },
+            5000))
+            << std::hex << step.colour;
+        if (step.answer == PictureWorker::Answer::Picture) {
+            EXPECT_NE(worker.LastGeneration(), lastGeneration);
+            lastGeneration = worker.LastGeneration();
+        } else {
+            EXPECT_EQ(a.dc, nullptr);
+            EXPECT_EQ(worker.LastGeneration(), 0u);
+        }
+    }
+}
+
+TEST(PictureWorker, APipeThatNeverAnswersGivesNoPictureAndNeverHoldsTheCaller) {
+    ASSERT_TRUE(LinuxFiles::Available());
+    TempFolder folder("marovel-worker");
+    const std::string fifo = folder.Path("never.jpg");
+    ASSERT_TRUE(LinuxFiles::MakeFifo(LinuxFiles::UnixPath(fifo.c_str())));
+    Sleep(100);  // older than the settle time
+    PictureWorker worker;
+    ULONGLONG slowest = 0;
+    PictureWorker::Answer answer = PictureWorker::Answer::Waiting;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 2000) {
+        const ULONGLONG before = GetTickCount64();
+        EXPECT_EQ(Ask(worker, Wide(fifo)).dc, nullptr);
+        answer = Ask(worker, Wide(fifo)).answer;
+        slowest = std::max(slowest, GetTickCount64() - before);
+        Sleep(20);
+    }
+    EXPECT_EQ(answer, PictureWorker::Answer::NoPicture);
+    // A bound far below a read's wait, far above a loaded machine's scheduling delays.
+    EXPECT_LT(slowest, 500u) << "a request waited for the worker";
+    std::cout << "slowest request " << slowest << " ms; " << worker.LookupsBegun()
+              << " look-ups begun\n";
+    // The folder's removal would open the pipe too.
+    LinuxFiles::Unlink(LinuxFiles::UnixPath(fifo.c_str()));
+}
+
+}  // namespace
