@@ -217,8 +217,7 @@ TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
         EXPECT_NE(FindResourceExA(file, RT_STRING, MAKEINTRESOURCEA(1), language), nullptr)
             << language;
         for (const int dialog : {IDD_SETTINGS, IDD_SAVER_SETTINGS}) {
-            EXPECT_NE(FindResourceExA(file, RT_DIALOG, MAKEINTRESOURCEA(dialog), language),
-                      nullptr)
+            EXPECT_NE(FindResourceExA(file, RT_DIALOG, MAKEINTRESOURCEA(dialog), language), nullptr)
                 << language << " " << dialog;
         }
     }
