@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gdi/gdi_guard.h"
+#include "gdi/handle_guard.h"
 #include "picture/bmp_decode.h"
 #include "picture/picture_codec.h"
 
@@ -80,24 +81,22 @@ PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
     if (!Settled(path, stamp)) {
         return PictureLoad::Changing;
     }
-    const HANDLE file =
+    const KernelHandle file(
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
         return PictureLoad::Unreadable;
     }
     ++fileReads;
     PictureStamp before, after;
-    PictureLoad result = PictureLoad::Changing;
-    if (HandleStamp(file, &before) && before == stamp) {
-        bytes->resize(static_cast<size_t>(stamp.size));
-        const size_t read = ReadFrom(file, bytes->data(), bytes->size());
-        if (read == bytes->size() && HandleStamp(file, &after) && after == stamp) {
-            result = PictureLoad::Loaded;
-        }
+    if (!HandleStamp(file.get(), &before) || before != stamp) {
+        return PictureLoad::Changing;
     }
-    CloseHandle(file);
-    return result;
+    bytes->resize(static_cast<size_t>(stamp.size));
+    const size_t read = ReadFrom(file.get(), bytes->data(), bytes->size());
+    return read == bytes->size() && HandleStamp(file.get(), &after) && after == stamp
+               ? PictureLoad::Loaded
+               : PictureLoad::Changing;
 }
 
 // The decoded picture scaled to width x height the way the platform's loader scales a file:
