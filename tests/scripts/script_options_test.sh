@@ -57,7 +57,7 @@ leak-check.sh|--openings many|2|leak-check: --openings takes a whole number of 1
 leak-check.sh|--ticks 0|2|leak-check: --ticks takes a whole number of 1 or more, not '0'
 cpu-usage.sh|--seconds 0|2|cpu-usage: --seconds takes a whole number of 1 or more, not '0'
 cpu-usage.sh|--seconds|2|cpu-usage: --seconds needs a value
-cpu-usage.sh|--sizes 1600|2|cpu-usage: --sizes takes screens such as 1920x1080, not '1600'
+cpu-usage.sh|--sizes 1600|2|cpu-usage: --sizes and --heads take screens such as 1920x1080, not '1600'
 cpu-usage.sh|30|2|cpu-usage: unknown option '30'
 build.sh|--package|2|build: unknown argument '--package'
 build.sh|--help|0|  --packages   only the two programs and the two packages, no tests: one line a stage, the
