@@ -2,12 +2,18 @@
 // desktop: a chosen picture that can be shown fills the screen; one that cannot (missing,
 // moved, locked, not a picture, cut short, a folder, a Linux pipe or a Windows pipe that never
 // answers, a drive that is not there, a small file that states a huge picture) gives the
-// default picture beside the saver, with the saver alive and ending on a key at once. The
-// shapes are off (kind none), so the screen is the picture alone.
+// default picture beside the saver, with the saver alive and ending on a key at once. On a
+// screen of the size MAROVEL_PHOTO_SCREEN names (1920x1080 or 1080x1920, each a registration
+// of its own: one virtual desktop a process), a JPEG stored sideways is shown upright, covering
+// the screen as ImageMagick's decode of it covered and centred, with no black row or column.
+// The shapes are off (kind none), so the screen is the picture alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -36,9 +42,9 @@ constexpr COLORREF kChosenColour = RGB(200, 60, 30);
 constexpr DWORD kExitTimeoutMs = 10000;
 constexpr DWORD kSettledMs = 1500;
 
-Pixels CaptureScreen() {
+Pixels CaptureScreen(int width = kScreenWidth, int height = kScreenHeight) {
     const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
+    Pixels pixels = ReadPixels(screen, 0, 0, width, height);
     ReleaseDC(nullptr, screen);
     return pixels;
 }
@@ -226,6 +232,60 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
     }
     // The folder's removal would open the pipe, and wait for a writer, as the saver did.
     LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("fifo.jpg").c_str()));
+}
+
+// A JPEG stored sideways (EXIF orientation 6) chosen, on a screen of MAROVEL_PHOTO_SCREEN's
+// size: the screen comes to show the upright photo covered and centred, as the reference
+// decode at the screen's size, and never a black pixel (the photo has none).
+TEST(SaverPhoto, ASidewaysJpegCoversTheScreenUprightWithNoBlackRowOrColumn) {
+    const char* size = std::getenv("MAROVEL_PHOTO_SCREEN");
+    if (!size) {
+        GTEST_SKIP() << "MAROVEL_PHOTO_SCREEN names no screen; its own registrations do";
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(size, "%dx%d", &width, &height), 2) << size;
+    const std::string desktop = std::string("marovel-photo-") + size;
+    ASSERT_TRUE(UseTestDesktop(desktop.c_str(), size)) << "cannot make the test desktop";
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
+    const std::string photos = BuiltFilePath("MAROVEL_PHOTOS");
+    ASSERT_FALSE(photos.empty()) << "MAROVEL_PHOTOS is not set";
+    const Pixels reference =
+        ReadPicture((photos + "\\sideways." + size + ".bmp").c_str(), width, height);
+    ASSERT_EQ(reference.width, width) << "no reference decode for " << size;
+
+    TempFolder folder("marovel-photo");
+    const std::string saver = folder.Path("Marovel.scr");
+    ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE));
+    ASSERT_TRUE(WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,
+                           [](int, int) { return kDefaultColour; }));
+    StoreSettings(Wide(photos + "\\sideways.jpg"));
+    ASSERT_TRUE(user_input::MoveTo({width / 2, height / 2}));
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    MarovelProcess process;
+    ASSERT_TRUE(process.StartProgram(saver, system, " /s", desktop.c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
+        << "no saver window";
+    Pixels screen;
+    int difference = 0;
+    const bool seen = WaitFor(
+        [&] {
+            screen = CaptureScreen(width, height);
+            difference = LargestCellDifference(screen, reference);
+            return difference <= kScalingTolerance;
+        },
+        10000, 100);
+    EXPECT_TRUE(seen) << "largest difference of a cell's mean " << difference << "; last capture "
+                      << SaveArtefact(screen, std::string("photo_") + size);
+    EXPECT_EQ(std::count(screen.colours.begin(), screen.colours.end(), RGB(0, 0, 0)), 0);
+    std::cout << size << ": largest difference of a cell's mean " << difference << std::endl;
+    user_input::Press(VK_ESCAPE);
+    DWORD code = 99;
+    EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code));
+    EXPECT_EQ(code, 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ upright() {
         -channel B -fx '0.5' +channel "$3"
 }
 
-# reference FILE UPRIGHT WIDTH HEIGHT: UPRIGHT covered and centred at WIDTH x HEIGHT, over
-# black where transparent.
+# reference FILE UPRIGHT WIDTH HEIGHT [OUT]: UPRIGHT covered and centred at WIDTH x HEIGHT,
+# over black where transparent, written to OUT (FILE.ref.bmp unless given).
 reference() {
     convert "$2" -background black -alpha remove -alpha off -resize "$3x$4^" \
-        -gravity center -extent "$3x$4" -type TrueColor "BMP3:$1.ref.bmp"
+        -gravity center -extent "$3x$4" -type TrueColor "BMP3:${5:-$1.ref.bmp}"
 }
 
 # exif_jpeg ORIENTATION IN OUT: IN with an EXIF segment stating ORIENTATION after its
@@ -71,5 +71,13 @@ convert u43.png -type TrueColor BMP3:bitmap.bmp
 reference bitmap.bmp u43.png 160 120
 convert small.png -quality 95 -sampling-factor 1x1 small.jpg
 reference small.jpg small.png 160 120
-rm u43.png u169.png u916.png small.png alpha_flat.png
+# A 4:3 photo stored sideways (orientation 6), as the saver shows it on a 16:9 and on a
+# portrait screen: covered, so cropped top and bottom on the one and at both sides on the other.
+upright 640 480 u43big.png
+convert u43big.png -rotate 270 -quality 95 -sampling-factor 1x1 stored.jpg
+exif_jpeg 6 stored.jpg sideways.jpg
+rm stored.jpg
+reference sideways.jpg u43big.png 1920 1080 sideways.1920x1080.bmp
+reference sideways.jpg u43big.png 1080 1920 sideways.1080x1920.bmp
+rm u43big.png u43.png u169.png u916.png small.png alpha_flat.png
 touch done

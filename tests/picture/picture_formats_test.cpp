@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,37 +20,6 @@
 namespace {
 
 constexpr char kFolder[] = "photos\\";
-
-// The colour difference allowed, channel by channel, between the shown picture and the
-// reference, in means over blocks of kCell x kCell pixels: the two scale with different
-// filters (the imaging component's Fant scaler or GDI's halftone against ImageMagick's
-// Lanczos) and decode a JPEG's rounding differently, a few levels in a smooth picture;
-// a picture turned, mirrored or shifted by more than a pixel or two differs by tens.
-constexpr int kCell = 8;
-constexpr int kTolerance = 6;
-
-int Channel(COLORREF c, int i) {
-    return static_cast<int>((c >> (8 * i)) & 0xFF);
-}
-
-// The largest difference of a channel's mean over any cell.
-int LargestCellDifference(const Pixels& a, const Pixels& b) {
-    int largest = 0;
-    for (int cy = 0; cy + kCell <= a.height; cy += kCell) {
-        for (int cx = 0; cx + kCell <= a.width; cx += kCell) {
-            for (int channel = 0; channel < 3; ++channel) {
-                int sum = 0;
-                for (int y = cy; y < cy + kCell; ++y) {
-                    for (int x = cx; x < cx + kCell; ++x) {
-                        sum += Channel(a.at(x, y), channel) - Channel(b.at(x, y), channel);
-                    }
-                }
-                largest = std::max(largest, std::abs(sum) / (kCell * kCell));
-            }
-        }
-    }
-    return largest;
-}
 
 PictureLoad Load(const std::string& name, int width, int height, PictureFit fit, HBITMAP* picture) {
     const std::wstring path(name.begin(), name.end());
@@ -89,7 +56,7 @@ TEST(PictureFormats, EachIsShownUprightCoveredAndCentredAsItsReferenceDecode) {
         const Pixels reference = ReadPicture((file + ".ref.bmp").c_str(), c.width, c.height);
         ASSERT_EQ(reference.width, c.width) << c.file << ": no reference";
         const int difference = LargestCellDifference(shown, reference);
-        EXPECT_LE(difference, kTolerance) << c.file;
+        EXPECT_LE(difference, kScalingTolerance) << c.file;
         std::cout << c.file << ": largest difference of a cell's mean " << difference << "\n";
     }
 }

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -61,6 +63,34 @@ inline bool AllPixelsAre(const Pixels& pixels, COLORREF colour) {
         }
     }
     return !pixels.colours.empty();
+}
+
+// The colour difference allowed, channel by channel, between a shown picture and a reference
+// decode, in means over blocks of kMeanCell x kMeanCell pixels: the two scale with different
+// filters (the imaging component's Fant scaler or GDI's halftone against ImageMagick's
+// Lanczos) and decode a JPEG's rounding differently, a few levels in a smooth picture; a
+// picture turned, mirrored or shifted by more than a pixel or two differs by tens.
+constexpr int kMeanCell = 8;
+constexpr int kScalingTolerance = 6;
+
+// The largest difference of a channel's mean over any cell of two pictures of one size.
+inline int LargestCellDifference(const Pixels& a, const Pixels& b) {
+    const auto channel = [](COLORREF c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFF); };
+    int largest = 0;
+    for (int cy = 0; cy + kMeanCell <= a.height; cy += kMeanCell) {
+        for (int cx = 0; cx + kMeanCell <= a.width; cx += kMeanCell) {
+            for (int i = 0; i < 3; ++i) {
+                int sum = 0;
+                for (int y = cy; y < cy + kMeanCell; ++y) {
+                    for (int x = cx; x < cx + kMeanCell; ++x) {
+                        sum += channel(a.at(x, y), i) - channel(b.at(x, y), i);
+                    }
+                }
+                largest = std::max(largest, std::abs(sum) / (kMeanCell * kMeanCell));
+            }
+        }
+    }
+    return largest;
 }
 
 // A 32-bit top-down DIB section of width × height; its pixels, blue in the lowest byte of
