@@ -78,7 +78,10 @@ TEST(MarovelExe, IsAGuiProgramNeedingOnlySystemLibraries) {
         std::transform(name.begin(), name.end(), name.begin(), ::tolower);
         libraries.insert(name);
     }
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"};
+    // ole32: the imaging component's COM entry points, which the shared picture reading links
+    // for the saver's photos; every Windows has it.
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll",
+                                          "ole32.dll"};
     for (const std::string& name : libraries) {
         EXPECT_EQ(system.count(name), 1u) << "imports " << name;
     }
