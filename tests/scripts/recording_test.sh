@@ -5,7 +5,8 @@
 #     first frame is already drawn, not black;
 #   - the saver's, right after the saver ran on another display of another size with
 #     settings given to run.sh: the recording is laid out for its own screen (the scene
-#     letterboxed, not the earlier display's layout cut), at the stored speed's frame rate.
+#     filling it over the picture covering it, not the earlier display's layout cut), at the
+#     stored speed's frame rate.
 # Usage: recording_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -99,17 +100,26 @@ shot=$out/marovel-saver.png
 size=$(identify -format '%wx%h' "$shot" 2>/dev/null)
 check "the saver's last frame is the virtual screen's 1280x1024 (got ${size:-nothing})" \
     '[ "$size" = 1280x1024 ]'
-# 1024 x 768 scaled by 1.25 to 1280 x 960: 32 black rows above and below, the scene from
-# side to side between them (an earlier display's layout, cut, has no bars).
+# The scene fills the screen, over the picture covering it: no black band at any edge.
 brightness() { convert "$shot" -crop "$2" +repage -format "%[fx:int($1*1000)]" info: 2>/dev/null; }
-for band in 1280x32+0+0 1280x32+0+992; do
-    check "the band $band is black, letterboxing (brightest $(brightness maxima $band)/1000)" \
-        '[ "$(brightness maxima $band)" = 0 ]'
-done
-for band in 1280x4+0+32 1280x4+0+988 4x900+0+60 4x900+1276+60; do
+for band in 1280x4+0+0 1280x4+0+1020 4x1024+0+0 4x1024+1276+0; do
     check "the scene fills the edge $band (mean $(brightness mean $band)/1000)" \
         '[ "$(brightness mean $band)" -ge 20 ]'
 done
+# Laid out for this screen, the frame is nearer the picture covering 1280 x 1024 than the top-left
+# of the picture covering the earlier 1600 x 1200 display (the shapes blur both alike), compared
+# as small thumbnails.
+picture=$1/run-saver/b.bmp
+distance() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -nE 's/.*\(([0-9.e-]+)\).*/\1/p'; }
+convert "$shot" -resize '64x51!' "$out/shot-small.png"
+convert "$picture" -resize '1280x1024^' -gravity center -extent 1280x1024 -resize '64x51!' \
+    "$out/cover-small.png"
+convert "$picture" -resize '1600x1200!' -crop 1280x1024+0+0 +repage -resize '64x51!' \
+    "$out/cut-small.png"
+near=$(distance "$out/shot-small.png" "$out/cover-small.png")
+far=$(distance "$out/shot-small.png" "$out/cut-small.png")
+check "the frame is laid out for this screen (distance ${near:-?} to its cover, ${far:-?} to the earlier layout)" \
+    'awk -v a="${near:-1}" -v b="${far:-0}" "BEGIN { exit !(a < b) }"'
 # The settings run.sh stored: speed 500, a frame every 500 ms.
 frames=$(probe nb_read_packets "$out/marovel-saver.mp4")
 want=$((saver_seconds * 2))
