@@ -127,13 +127,7 @@ stop_peer() {
     peer_xvfb_pid=
 }
 
-# Two runs on one build would share the prefix and stop each other's programs.
-mkdir -p "$env_dir"
-exec 9>"$env_dir.lock"
-flock -n 9 || fail "another cpu-usage.sh is measuring with $env_dir"
-
-work=$(mktemp -d)
-on_exit "rm -rf '$work'"
+claim_env_dir "$env_dir" cpu-usage.sh
 peer_pid=
 peer_xvfb_pid=
 on_exit stop_peer

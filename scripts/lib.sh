@@ -76,6 +76,17 @@ on_exit() {
     trap run_exit_steps EXIT
 }
 
+# claim_env_dir DIR WHAT: DIR made and held by this script alone until it exits (two
+# measurements on one build would share its prefix and stop each other's programs), and
+# `work`, a temporary folder removed on exit.
+claim_env_dir() {
+    mkdir -p "$1"
+    exec 9>"$1.lock"
+    flock -n 9 || fail "another $2 is measuring with $1"
+    work=$(mktemp -d)
+    on_exit "rm -rf '$work'"
+}
+
 # --- Packages and build ------------------------------------------------------------------
 
 # Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which

@@ -54,12 +54,7 @@ default_picture=$build/win/app/b.bmp
 [ -f "$saver" ] && [ -f "$default_picture" ] ||
     fail "build first: $saver or $default_picture is missing"
 env_dir=$build/win/picture-env
-mkdir -p "$env_dir"
-exec 9>"$env_dir.lock"
-flock -n 9 || fail "another picture-load.sh is measuring with $env_dir"
-
-work=$(mktemp -d)
-on_exit "rm -rf '$work'"
+claim_env_dir "$env_dir" picture-load.sh
 measured_pid=
 stop_measured() {
     [ -n "$measured_pid" ] || return 0
