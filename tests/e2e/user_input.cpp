@@ -87,8 +87,15 @@ bool MoveTo(POINT screenPoint) {
     event.mi.dx = Normalised(screenPoint.x, GetSystemMetrics(SM_CXSCREEN));
     event.mi.dy = Normalised(screenPoint.y, GetSystemMetrics(SM_CYSCREEN));
     event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    Send(&event, 1);
-    return WaitFor([&] { return PointerAt(screenPoint); }, 1000);
+    // A motion sent while the display is busy (the window of a run that just ended going
+    // away) can be lost; the move is absolute, so sending it again cannot overshoot.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Send(&event, 1);
+        if (WaitFor([&] { return PointerAt(screenPoint); }, 1000)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SendMouse(DWORD flags, int data) {
