@@ -131,7 +131,6 @@ claim_env_dir "$env_dir" cpu-usage.sh
 peer_pid=
 peer_xvfb_pid=
 on_exit stop_peer
-measured_pid=
 on_exit stop_measured
 
 # A display of our own: the measured Xvfb serves this program alone.
@@ -219,30 +218,20 @@ start_measured() {  # density speed kind [maximise]
     fi
 }
 
-# The saver from a folder holding it and the picture (it reads b.bmp from its own folder),
-# with nothing stored, so at its defaults.
-start_saver() {
-    cp "$saver" "$work/Marovel.scr"
-    wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1 || true
-    (cd "$work" && exec setsid wine "$work/Marovel.scr" /s </dev/null >"$env_dir/logs/saver.log" 2>&1) &
-    local p
+# The saver from a folder holding it and the picture, with nothing stored, so at its
+# defaults.
+start_measured_saver() {
+    saver_folder "$work/saver" "$saver" "$work/b.bmp"
+    wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
+    start_saver "$work/saver" /s "$env_dir/logs/saver.log"
     for _ in $(seq 1 100); do
-        for p in $(prefix_pids); do
-            [ "$(comm "$p")" = Marovel.scr ] && measured_pid=$p
-        done
-        [ -n "$measured_pid" ] && return 0
+        measured_pid=$(saver_process "$prefix") && return 0
         sleep 0.2
     done
     cat "$env_dir/logs/saver.log" >&2
     fail "Marovel.scr is not running"
 }
 
-stop_measured() {
-    [ -n "$measured_pid" ] || return 0
-    kill "$measured_pid" 2>/dev/null || true
-    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
-    measured_pid=
-}
 
 # One table row: program, settings, seconds, load, then the ticks of the program, wineserver,
 # other Wine and the X server ('-' where a program has none); the total sums the numbers.
@@ -290,7 +279,7 @@ measure() {
         program="Marovel.scr /s"
         peer_settings="its defaults, -geometry 1600x1200"
         [ -z "$with_peer" ] || start_peer 1600x1200x24 1600x1200
-        start_saver
+        start_measured_saver
     else
         [ -z "$with_peer" ] || start_peer
         start_measured "$density" "$speed" "$kind" $maximise

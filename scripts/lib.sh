@@ -9,6 +9,8 @@
 #     MAROVEL_WINE_UI_LANG; Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
+#   - the saver started from a folder of its own (saver_folder, start_saver,
+#     saver_process, stop_measured);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
 #     leave_through_file_exit).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
@@ -492,6 +494,55 @@ stop_marovel() {
     if [ -n "$marovel_pid" ] && ! marovel_ended; then
         kill "$marovel_pid" 2>/dev/null
     fi
+}
+
+# --- The screen saver, started from a folder of its own ----------------------------------
+
+saver_key='HKCU\Software\Marovel\Screen Saver'
+
+# saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
+# its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not
+# from the working directory.
+saver_folder() {
+    mkdir -p "$1"
+    cp "$2" "$1/Marovel.scr"
+    if [ -n "${3:-}" ]; then
+        cp "$3" "$1/b.bmp"
+    else
+        rm -f "$1/b.bmp"
+    fi
+}
+
+# start_saver DIR ARGUMENT LOG: DIR/Marovel.scr ARGUMENT (/s, /c) started from DIR in the
+# background, in a session of its own, its output in LOG; sets saver_pid.
+saver_pid=
+start_saver() {
+    (cd "$1" && exec setsid wine "$1/Marovel.scr" "$2") </dev/null >"$3" 2>&1 &
+    saver_pid=$!
+}
+
+# saver_process PREFIX: the Linux process of the Marovel.scr that runs in the Wine prefix
+# PREFIX (by the WINEPREFIX in its environment); false when none does.
+saver_process() {
+    local p
+    for p in /proc/[0-9]*; do
+        [ "$(cat "$p/comm" 2>/dev/null)" = Marovel.scr ] || continue
+        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1"; then
+            echo "${p#/proc/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# measured_pid: the process a measurement watches; stop_measured ends it and waits until it
+# is gone.
+measured_pid=
+stop_measured() {
+    [ -n "$measured_pid" ] || return 0
+    kill "$measured_pid" 2>/dev/null || true
+    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
+    measured_pid=
 }
 
 # The keys that type a number.
