@@ -65,24 +65,6 @@ std::wstring StoredPicture() {
     return text;
 }
 
-void ClearStored() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
-}
-
-void Store(DWORD kind, int32_t density, int32_t speed) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD values[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
-    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
-    for (int i = 0; i < 3; ++i) {
-        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
-                       sizeof(DWORD));
-    }
-    RegCloseKey(key);
-}
-
 void ExpectStored(DWORD kind, int32_t density, int32_t speed) {
     const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
     const DWORD numbers[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
@@ -103,36 +85,20 @@ int CheckedKind(HWND dialog) {
     return 0;
 }
 
-Pixels CaptureScreen() {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 class SaverEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
-        ASSERT_FALSE(BuiltFilePath("MAROVEL_SCR").empty()) << "MAROVEL_SCR is not set";
-        ClearStored();
-        // The saver's folder: a copy of it beside a flat b.bmp.
+        ClearSaverValues();
         folder_.emplace("marovel-saver");
-        saver_ = folder_->Path("Marovel.scr");
-        ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver_.c_str(), FALSE));
-        const std::string picture = folder_->Path("b.bmp");
-        ASSERT_TRUE(
-            WriteBmp24(picture.c_str(), 1024, 768, [](int, int) { return kFlatBackground; }));
-        background_ = ReadPicture(picture.c_str(), 1024, 768);
+        saver_ = InstallSaver(*folder_, kFlatBackground);
+        ASSERT_FALSE(saver_.empty()) << "MAROVEL_SCR names no saver to copy";
+        background_ = ReadPicture(folder_->Path("b.bmp").c_str(), 1024, 768);
     }
-    void TearDown() override { ClearStored(); }
+    void TearDown() override { ClearSaverValues(); }
 
-    // Starts the copy with `arguments`, its working folder the system's, as Windows does.
     void Start(MarovelProcess& process, const std::string& arguments) {
-        char system[MAX_PATH] = {};
-        GetSystemDirectoryA(system, MAX_PATH);
-        ASSERT_TRUE(process.StartProgram(saver_, system, " " + arguments, kDesktop))
-            << "cannot start " << saver_;
+        ASSERT_TRUE(process.StartSaver(saver_, arguments, kDesktop)) << "cannot start " << saver_;
     }
 
     void ExpectExitsWithZero(MarovelProcess& process, const char* after) {
@@ -184,7 +150,7 @@ class SaverEndToEnd : public testing::Test {
         FrameCheck check;
         const bool seen = WaitFor(
             [&] {
-                shown = CaptureScreen();
+                shown = CaptureScreen({0, 0, kScreenWidth, kScreenHeight});
                 check = CheckFrame(shown, expected);
                 return check.Matches();
             },
@@ -259,7 +225,7 @@ TEST_F(SaverEndToEnd, SettingsStoreOnGoAndEnterAndShowWhatIsStored) {
 // Any number the dialog can store shows again as stored; only a kind that is none of the four
 // falls back on its default.
 TEST_F(SaverEndToEnd, SettingsShowStoredExtremesAndDefaultOnlyForAnUnknownKind) {
-    Store(9, 5000, -99999);
+    ASSERT_TRUE(StoreSaverValues(9, 5000, -99999));
     MarovelProcess process;
     HWND dialog = OpenSettings(process, "5000", "-99999", IDC_KIND_RECT);
     ASSERT_NE(dialog, nullptr);
@@ -372,7 +338,7 @@ TEST_F(SaverEndToEnd, SettingsOpenCentredOnTheOwnerOrTheScreen) {
 // On a 1024 x 768 screen the saver's frame is the window's; a 2-pixel jiggle leaves it
 // running, a real move ends it.
 TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
-    Store(2, 3, 0);  // rectangles, density 3, one frame a second
+    ASSERT_TRUE(StoreSaverValues(2, 3, 0));  // rectangles, density 3, one frame a second
     const POINT start{500, 400};
     MarovelProcess process;
     HWND window = StartRunning(process, start);
@@ -399,7 +365,7 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
 // 2-pixel jiggle after that second is measured from where it rested, and leaves the saver
 // running; a real move still ends it.
 TEST_F(SaverEndToEnd, RunMeasuresMovesFromWhereThePointerRestedAfterTheFirstSecond) {
-    Store(2, 3, 0);
+    ASSERT_TRUE(StoreSaverValues(2, 3, 0));
     const POINT start{300, 300};
     MarovelProcess process;
     ASSERT_NE(StartRunning(process, start), nullptr);
@@ -418,7 +384,7 @@ TEST_F(SaverEndToEnd, RunMeasuresMovesFromWhereThePointerRestedAfterTheFirstSeco
 // At speed -2000 the timer's first tick comes after 3 s; the first frame shows long before,
 // as soon as the window does. The saver's window has no taskbar button.
 TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
-    Store(2, 3, -2000);
+    ASSERT_TRUE(StoreSaverValues(2, 3, -2000));
     MarovelProcess process;
     HWND window = StartRunning(process, {500, 400});
     ASSERT_NE(window, nullptr);
@@ -437,7 +403,7 @@ TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
 // where the pointer already is, either wheel, an extra button, and another window taking the
 // activation.
 TEST_F(SaverEndToEnd, RunEndsOnAKeyAClickTheWheelsAndTheLossOfActivation) {
-    Store(2, 10, 900);
+    ASSERT_TRUE(StoreSaverValues(2, 10, 900));
     struct Way {
         const char* name;
         DWORD mouseFlags;  // a mouse event to send, or 0

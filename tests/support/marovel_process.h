@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 
 // Puts the calling thread on the test desktop, making the desktop on first use. Windows,
 // input and screen reads of this thread then all concern that desktop.
@@ -41,6 +43,9 @@ class MarovelProcess {
     // Starts `program` (a Windows path) the same way, on the desktop named `desktop`.
     bool StartProgram(const std::string& program, const std::string& workingFolder,
                       const std::string& arguments, const char* desktop);
+    // Starts the saver at `saver` with `arguments` ("/s", "/c:123") from the system's folder,
+    // as the system starts a screen saver, on the desktop named `desktop`.
+    bool StartSaver(const std::string& saver, const std::string& arguments, const char* desktop);
 
     // The program's main window ("MY"), visible or not; NULL until it exists.
     HWND MainWindow() const;
@@ -65,6 +70,8 @@ class MarovelProcess {
     PROCESS_INFORMATION process_{};
 };
 
+// What the screen shows in `area`, in screen coordinates.
+Pixels CaptureScreen(const RECT& area);
 // What the screen shows in a window's client area, read from the screen itself.
 Pixels CaptureClient(HWND window);
 // What the screen shows of the whole window, frame included.
@@ -74,3 +81,13 @@ RECT RectInClient(HWND window, HWND client);
 
 // Saves a capture as a 24-bit BMP in the tests' artefacts folder; returns the path.
 std::string SaveArtefact(const Pixels& pixels, const std::string& name);
+
+// Marovel.scr set up in `folder` as a user's system holds it: a copy of the build's
+// (MAROVEL_SCR) beside a 1024 x 768 b.bmp of one colour, the picture it reads from its own
+// folder. The copy's path; empty when MAROVEL_SCR is not set or a file cannot be written.
+std::string InstallSaver(const TempFolder& folder, COLORREF pictureColour);
+// The saver's three settings written as REG_DWORD values into its key, as they are, in range
+// or not (the saver decides what counts); false when the key or a value cannot be written.
+bool StoreSaverValues(DWORD kind, int32_t density, int32_t speed);
+// Takes the saver's key away, so that it starts at its defaults.
+void ClearSaverValues();
