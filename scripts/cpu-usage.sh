@@ -148,11 +148,8 @@ fi
 # peer it started, which inherit it.
 prefix_pids() {
     local p
-    for p in /proc/[0-9]*; do
-        case ${p#/proc/} in "$$" | "$peer_pid" | "$peer_xvfb_pid") continue ;; esac
-        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
-            echo "${p#/proc/}"
-        fi
+    for p in $(prefix_processes "$prefix"); do
+        case $p in "$$" | "$peer_pid" | "$peer_xvfb_pid") ;; *) echo "$p" ;; esac
     done
 }
 
@@ -251,11 +248,6 @@ row() {
         "$cells" "$last_total"
 }
 
-# Resident memory of one process in KiB (0 once it is gone).
-resident_kib() {
-    awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$1/status" \
-        2>/dev/null || echo 0
-}
 
 # The Wine environment again, on an Xvfb of the given screen (WIDTHxHEIGHTxDEPTH).
 restart_env() {
@@ -295,7 +287,7 @@ measure() {
     sleep "$seconds"
     after=$(sample)
     t1=$(date +%s.%N)
-    last_resident=$(resident_kib "$measured_pid")
+    last_resident=$(status_kib "$measured_pid" VmRSS)
     stop_measured
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     read -r m0 s0 o0 x0 g0 gx0 <<<"$before"

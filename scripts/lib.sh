@@ -10,9 +10,9 @@
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the saver started from a folder of its own (saver_folder, start_saver,
-#     saver_process, stop_measured);
+#     prefix_processes, saver_process, status_kib, stop_measured);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
-#     leave_through_file_exit).
+#     fill_first_dialog, main_shown, leave_through_file_exit).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -521,19 +521,29 @@ start_saver() {
     saver_pid=$!
 }
 
-# saver_process PREFIX: the Linux process of the Marovel.scr that runs in the Wine prefix
-# PREFIX (by the WINEPREFIX in its environment); false when none does.
-saver_process() {
+# prefix_processes PREFIX: the Linux processes that run in the Wine prefix PREFIX (by the
+# WINEPREFIX in their environment), one pid a line.
+prefix_processes() {
     local p
     for p in /proc/[0-9]*; do
-        [ "$(cat "$p/comm" 2>/dev/null)" = Marovel.scr ] || continue
         if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1"; then
             echo "${p#/proc/}"
-            return 0
         fi
+    done
+}
+
+# saver_process PREFIX: the one of them that is Marovel.scr; false when none is.
+saver_process() {
+    local p
+    for p in $(prefix_processes "$1"); do
+        [ "$(cat "/proc/$p/comm" 2>/dev/null)" != Marovel.scr ] || { echo "$p"; return 0; }
     done
     return 1
 }
+
+# status_kib PID FIELD: a memory figure of /proc/PID/status (VmRSS, VmHWM) in KiB; nothing
+# once the process is gone.
+status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
 
 # measured_pid: the process a measurement watches; stop_measured ends it and waits until it
 # is gone.
@@ -560,6 +570,32 @@ fill_settings() {
     read -ra speed_keys <<<"$(keys_for "$speed")"
     keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
     xdotool key --delay 30 "${keys[@]}"
+}
+
+# fill_first_dialog DOWNS DENSITY SPEED LOG: waits for the settings dialog, the first window
+# the program shows (its output in LOG), and fills it; sets `dialog`. A window manager may
+# give it more than one X window of the class: the one that takes the focus is the one.
+dialog=
+fill_first_dialog() {
+    wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $4)"
+    local window
+    for window in $(visible_windows); do
+        if fill_settings "$window" "$1" "$2" "$3"; then
+            dialog=$window
+            return 0
+        fi
+    done
+    fail "cannot give the settings dialog the keyboard focus"
+}
+
+# main_shown: whether the one window shown is another than `dialog`, so the main window once
+# the dialog has gone; sets `main` from that same look (a second look can fall between Wine's
+# unmapping and mapping of a window).
+main=
+main_shown() {
+    local shown
+    shown=$(visible_windows)
+    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$dialog" ] && main=$shown
 }
 
 # leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,

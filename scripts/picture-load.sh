@@ -87,7 +87,6 @@ shows() {
     fi
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 # run NAME KIND FILE: one start of the saver. KIND: default (nothing chosen), chosen (FILE
 # stored as Picture) or bitmap (FILE converted to a 24-bit bitmap in place of b.bmp).
 run() {

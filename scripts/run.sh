@@ -431,24 +431,7 @@ run_saver_until_it_ends() {
 [ -z "$saver" ] || run_saver /s
 
 log=$env_dir/logs/marovel.log
-one_window() { count_is 1; }
-# Once the dialog has gone, the one window left is the main window.
-main_window() { one_window && visible_windows | grep -vx "$dialog"; }
-main_shown() { [ -n "$(main_window)" ]; }
-# Types the settings into the dialog, the first window the program shows. A window manager
-# may give it more than one X window of the class: the one that takes the focus is the one.
-dialog=
-fill_dialog() {
-    wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $log)"
-    local window
-    for window in $(visible_windows); do
-        if fill_settings "$window" "$kind_number" "$density" "$speed"; then
-            dialog=$window
-            return 0
-        fi
-    done
-    fail "cannot give the settings dialog the keyboard focus"
-}
+fill_dialog() { fill_first_dialog "$kind_number" "$density" "$speed" "$log"; }
 
 if [ -z "$record" ]; then
     say "starting Marovel in $dir (display $DISPLAY)"
@@ -469,7 +452,6 @@ fi
 start_marovel "$exe" "$dir" "$log"
 fill_dialog
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
-main=$(main_window)
 
 # The program's own frame rate: a frame every 1000 - speed ms. A GIF shows at most 50 frames
 # a second, so a shorter period is recorded every 20 ms.
