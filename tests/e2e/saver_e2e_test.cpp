@@ -193,32 +193,30 @@ TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
 // GO! and Enter store what the dialog reads (a negative speed as signed 32 bits), and the next
 // /c shows it; Esc and the close box store nothing.
 TEST_F(SaverEndToEnd, SettingsStoreOnGoAndEnterAndShowWhatIsStored) {
-    {
+    // Each step opens /c, which must show what the step before stored, and leaves it.
+    struct Step {
+        const char* shownDensity;
+        const char* shownSpeed;
+        int shownKind;
+        Settings typed;
+        DWORD storedKind;  // what is stored after the step
+        int32_t storedDensity;
+        int32_t storedSpeed;
+    };
+    const Step steps[] = {
         // Nothing stored: the defaults the saver runs with.
+        {"10", "900", IDC_KIND_RECT, {IDC_KIND_LINE, "250", "-42", Leave::GoButton}, 1, 250, -42},
+        {"250", "-42", IDC_KIND_LINE, {IDC_KIND_ELLIPSE, "7", "990", Leave::Enter}, 3, 7, 990},
+        {"7", "990", IDC_KIND_ELLIPSE, {IDC_KIND_RECT, "55", "5", Leave::Escape}, 3, 7, 990},
+        {"7", "990", IDC_KIND_ELLIPSE, {IDC_KIND_RECT, "55", "5", Leave::CloseBox}, 3, 7, 990},
+    };
+    for (const Step& step : steps) {
         MarovelProcess process;
-        HWND dialog = OpenSettings(process, "10", "900", IDC_KIND_RECT);
+        HWND dialog = OpenSettings(process, step.shownDensity, step.shownSpeed, step.shownKind);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(
-            FillAndLeaveSettings(dialog, {IDC_KIND_LINE, "250", "-42", Leave::GoButton}));
-        ExpectExitsWithZero(process, "GO!");
-        ExpectStored(1, 250, -42);
-    }
-    {
-        MarovelProcess process;
-        HWND dialog = OpenSettings(process, "250", "-42", IDC_KIND_LINE);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(
-            FillAndLeaveSettings(dialog, {IDC_KIND_ELLIPSE, "7", "990", Leave::Enter}));
-        ExpectExitsWithZero(process, "Enter");
-        ExpectStored(3, 7, 990);
-    }
-    for (Leave leave : {Leave::Escape, Leave::CloseBox}) {
-        MarovelProcess process;
-        HWND dialog = OpenSettings(process, "7", "990", IDC_KIND_ELLIPSE);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(FillAndLeaveSettings(dialog, {IDC_KIND_RECT, "55", "5", leave}));
-        ExpectExitsWithZero(process, LeaveName(leave));
-        ExpectStored(3, 7, 990);
+        ASSERT_NO_FATAL_FAILURE(FillAndLeaveSettings(dialog, step.typed));
+        ExpectExitsWithZero(process, LeaveName(step.typed.leave));
+        ExpectStored(step.storedKind, step.storedDensity, step.storedSpeed);
     }
 }
 
