@@ -97,26 +97,17 @@ install_peer
 peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
 [ -x "$peer" ] || fail "$peer_package holds no greynetic program"
 
-# greynetic on an Xvfb like Marovel's; -displayfd lets the server take a free display itself
-# and say which once it accepts clients.
+# greynetic on an Xvfb like Marovel's, on a free display above those of lib.sh's servers.
 start_peer() {  # [SCREEN GEOMETRY]
-    local screen=${1:-1280x1024x24} geometry=${2:-1024x768}
-    rm -f "$work/peer-display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/peer-display" \
-        </dev/null >"$env_dir/logs/peer-xvfb.log" 2>&1 &
-    peer_xvfb_pid=$!
-    for _ in $(seq 1 300); do
-        [ -s "$work/peer-display" ] && break
-        kill -0 "$peer_xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$work/peer-display" ] || fail "could not start an Xvfb for greynetic"
-    DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry "$geometry" \
-        </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
+    local screen=${1:-1280x1024x24} geometry=${2:-1024x768} display
+    display=$(start_x_server "$work/peer-xvfb.pid" "$env_dir/logs/peer-xvfb.log" 200 249 \
+        Xvfb -screen 0 "$screen" -nolisten tcp) || fail "could not start an Xvfb for greynetic"
+    peer_xvfb_pid=$(cat "$work/peer-xvfb.pid")
+    DISPLAY=$display "$peer" -geometry "$geometry" </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
     peer_pid=$!
 }
 
-# Ends greynetic and its Xvfb and reaps them: both are children of this script.
+# Ends greynetic and its Xvfb, and reaps greynetic, a child of this script.
 stop_peer() {
     local p
     for p in $peer_pid $peer_xvfb_pid; do

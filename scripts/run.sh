@@ -385,7 +385,7 @@ run_saver() {
     done
     [ -z "$picture" ] || store_saver_picture "$picture"
     read_saver_values
-    say "the saver's stored values in $env_dir/prefix: $stored_values; it takes its own default for any missing or out of range (--saver-settings opens them)"
+    say "the saver's stored values in $env_dir/prefix: $stored_values; the saver replaces what it cannot use by its defaults (--saver-settings opens them)"
 
     if [ -z "$record" ]; then
         say "starting Marovel.scr /s from $saver_dir (display $DISPLAY); a key, a click or a move ends it"
