@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The shell library of the scripts here, sourced by each of them and never run itself:
 #   - messages, usage text and option values (say, fail, usage_is <<'EOF' ... EOF, usage,
-#     usage_error, option_value);
+#     usage_error, option_value), and a test script's checks (check);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
 #     build_half);
 #   - the Wine environment: prefix with fonts and their replacements (or a bare one,
@@ -62,6 +62,16 @@ option_value() {
             usage_error "$option takes $takes, not '$4'"
     fi
     printf -v "$var" '%s' "$value"
+}
+
+# check DESCRIPTION CONDITION: one check of a test script: CONDITION, evaluated, must hold, or
+# "FAILED: DESCRIPTION" is printed and counted in `failures`.
+failures=0
+check() {
+    if ! eval "$2"; then
+        echo "FAILED: $1"
+        failures=$((failures + 1))
+    fi
 }
 
 # Commands registered with on_exit run when the script exits, for any reason; the last
@@ -498,6 +508,7 @@ stop_marovel() {
 
 # --- The screen saver, started from a folder of its own ----------------------------------
 
+# shellcheck disable=SC2034 # read by the scripts that start the saver
 saver_key='HKCU\Software\Marovel\Screen Saver'
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
@@ -516,6 +527,7 @@ saver_folder() {
 # start_saver DIR ARGUMENT LOG: DIR/Marovel.scr ARGUMENT (/s, /c) started from DIR in the
 # background, in a session of its own, its output in LOG; sets saver_pid.
 saver_pid=
+# shellcheck disable=SC2034 # saver_pid is read by the caller
 start_saver() {
     (cd "$1" && exec setsid wine "$1/Marovel.scr" "$2") </dev/null >"$3" 2>&1 &
     saver_pid=$!

@@ -30,12 +30,6 @@ seconds=3
 rate=10
 
 failures=0
-check() {
-    if ! eval "$2"; then
-        echo "FAILED: $1"
-        failures=$((failures + 1))
-    fi
-}
 
 "$root/scripts/run.sh" --record --kind ellipse --density 40 --speed 900 --seconds $seconds --out "$out"
 rc=$?
