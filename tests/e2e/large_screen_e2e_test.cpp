@@ -22,17 +22,13 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-large";
-constexpr char kDesktopSize[] = "1600x1200";
-constexpr int kScreenWidth = 1600;
-constexpr int kScreenHeight = 1200;
-constexpr char kSaverClass[] = "MarovelScreenSaver";
+constexpr TestDesktop kDesktop{"marovel-large", 1600, 1200};
 const std::wstring kSettingsCaption = L"設定";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 Pixels CaptureWholeScreen() {
-    return CaptureScreen({0, 0, kScreenWidth, kScreenHeight});
+    return CaptureScreen(kDesktop.Screen());
 }
 
 // The scene's place in an area of `width` x `height`: fitted, proportions kept, centred.
@@ -56,9 +52,9 @@ int NotBlackAround(const Pixels& capture, const RECT& scene) {
 class LargeScreenEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
-        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kScreenWidth);
-        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kDesktop.width);
+        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kDesktop.height);
         folder_.emplace("marovel-large");
         saver_ = InstallSaver(*folder_, kFlatBackground);
         ASSERT_FALSE(saver_.empty()) << "MAROVEL_SCR names no saver to copy";
@@ -120,10 +116,9 @@ TEST_F(LargeScreenEndToEnd, SaverShowsTheSceneAtTheScreensSizeWithCrispEdges) {
 
     ASSERT_TRUE(user_input::MoveTo({800, 600}));
     MarovelProcess process;
-    ASSERT_TRUE(process.StartProgram(saver_, folder_->path(), " /s", kDesktop));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
-    const RECT scene = SceneIn(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(process.StartProgram(saver_, folder_->path(), " /s", kDesktop.name));
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
+    const RECT scene = SceneIn(kDesktop.width, kDesktop.height);
     const FrameExpectation expected = FirstTick(ShapeKind::Rectangle, 10);
     const Pixels shown = WaitForScaledFrame(CaptureWholeScreen, scene, expected, "screen");
     const int blended = BlendedPixels(shown, scene, expected);
@@ -139,7 +134,7 @@ TEST_F(LargeScreenEndToEnd, SaverShowsTheSceneAtTheScreensSizeWithCrispEdges) {
 // Beside main_window_test: only this one clicks the real caption box and checks the model.
 TEST_F(LargeScreenEndToEnd, MaximisedWindowFitsTheSceneAndRestoredShowsTheDefaultFrame) {
     MarovelProcess marovel;
-    ASSERT_TRUE(marovel.StartProgram(MarovelExePath(), folder_->path(), "", kDesktop));
+    ASSERT_TRUE(marovel.StartProgram(MarovelExePath(), folder_->path(), "", kDesktop.name));
     HWND dialog = marovel.WaitForDialog(kSettingsCaption);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     FillAndLeaveSettings(dialog, {IDC_KIND_RECT, "10", "-9000", Leave::GoButton});

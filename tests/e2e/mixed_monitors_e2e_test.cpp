@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kSaverClass[] = "MarovelScreenSaver";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM list) {
@@ -66,8 +65,7 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
     ASSERT_TRUE(user_input::MoveTo({monitors[0].left + 50, monitors[0].top + 50}));
     MarovelProcess process;
     ASSERT_TRUE(process.StartProgram(saver, folder.path(), " /s", nullptr));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
     for (const RECT& monitor : monitors) {
         const std::string size = SizeText(monitor);
         const RECT whole{0, 0, monitor.right - monitor.left, monitor.bottom - monitor.top};

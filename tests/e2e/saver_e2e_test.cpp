@@ -31,12 +31,8 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-saver";
-constexpr char kDesktopSize[] = "1024x768";
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr TestDesktop kDesktop{"marovel-saver", 1024, 768};
 const std::wstring kSettingsCaption = L"設定";
-constexpr char kSaverClass[] = "MarovelScreenSaver";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr DWORD kExitTimeoutMs = 10000;
 // Longer than the time after the start in which the saver ignores the mouse.
@@ -88,7 +84,7 @@ int CheckedKind(HWND dialog) {
 class SaverEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
         ClearSaverValues();
         folder_.emplace("marovel-saver");
         saver_ = InstallSaver(*folder_, kFlatBackground);
@@ -98,7 +94,8 @@ class SaverEndToEnd : public testing::Test {
     void TearDown() override { ClearSaverValues(); }
 
     void Start(MarovelProcess& process, const std::string& arguments) {
-        ASSERT_TRUE(process.StartSaver(saver_, arguments, kDesktop)) << "cannot start " << saver_;
+        ASSERT_TRUE(process.StartSaver(saver_, arguments, kDesktop.name))
+            << "cannot start " << saver_;
     }
 
     void ExpectExitsWithZero(MarovelProcess& process, const char* after) {
@@ -126,15 +123,8 @@ class SaverEndToEnd : public testing::Test {
     HWND StartRunning(MarovelProcess& process, POINT pointer) {
         EXPECT_TRUE(user_input::MoveTo(pointer));
         Start(process, "/s");
-        HWND window = nullptr;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const std::vector<HWND> found = process.VisibleWindowsOfClass(kSaverClass);
-                window = found.empty() ? nullptr : found.front();
-                return window != nullptr;
-            },
-            15000))
-            << "no saver window";
+        const HWND window = process.WaitForSaverWindow();
+        EXPECT_NE(window, nullptr) << "no saver window";
         return window;
     }
 
@@ -150,7 +140,7 @@ class SaverEndToEnd : public testing::Test {
         FrameCheck check;
         const bool seen = WaitFor(
             [&] {
-                shown = CaptureScreen({0, 0, kScreenWidth, kScreenHeight});
+                shown = CaptureScreen(kDesktop.Screen());
                 check = CheckFrame(shown, expected);
                 return check.Matches();
             },
@@ -345,8 +335,8 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
     GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right, kScreenWidth);
-    EXPECT_EQ(r.bottom, kScreenHeight);
+    EXPECT_EQ(r.right, kDesktop.width);
+    EXPECT_EQ(r.bottom, kDesktop.height);
     EXPECT_TRUE(WaitForScreen(FirstTick(ShapeKind::Rectangle, 3)));
 
     Sleep(kSettledMs);

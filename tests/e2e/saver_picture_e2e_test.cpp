@@ -32,11 +32,7 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-picture";
-constexpr char kDesktopSize[] = "1024x768";
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr char kSaverClass[] = "MarovelScreenSaver";
+constexpr TestDesktop kDesktop{"marovel-picture", 1024, 768};
 constexpr COLORREF kDefaultColour = RGB(40, 80, 120);
 constexpr COLORREF kChosenColour = RGB(200, 60, 30);
 constexpr DWORD kExitTimeoutMs = 10000;
@@ -89,7 +85,7 @@ std::vector<uint8_t> PngClaimingAHugePicture() {
 class SaverPicture : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
         ASSERT_FALSE(BuiltFilePath("MAROVEL_SCR").empty()) << "MAROVEL_SCR is not set";
         folder_.emplace("marovel-picture");
         saver_ = InstallSaver(*folder_, kDefaultColour);
@@ -104,15 +100,13 @@ class SaverPicture : public testing::Test {
         StoreSettings(picture);
         ASSERT_TRUE(user_input::MoveTo({500, 400}));
         MarovelProcess process;
-        ASSERT_TRUE(process.StartSaver(saver_, "/s", kDesktop)) << name;
-        ASSERT_TRUE(
-            WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-            << name << ": no saver window";
+        ASSERT_TRUE(process.StartSaver(saver_, "/s", kDesktop.name)) << name;
+        ASSERT_NE(process.WaitForSaverWindow(), nullptr) << name << ": no saver window";
         const ULONGLONG shown = GetTickCount64();
         Pixels screen;
         const bool seen = WaitFor(
             [&] {
-                screen = CaptureScreen({0, 0, kScreenWidth, kScreenHeight});
+                screen = CaptureScreen(kDesktop.Screen());
                 return AllPixelsAre(screen, colour);
             },
             10000, 50);
@@ -242,8 +236,7 @@ TEST(SaverPhoto, ASidewaysJpegCoversTheScreenUprightWithNoBlackRowOrColumn) {
     ASSERT_TRUE(user_input::MoveTo({width / 2, height / 2}));
     MarovelProcess process;
     ASSERT_TRUE(process.StartSaver(saver, "/s", desktop.c_str()));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
     Pixels screen;
     int difference = 0;
     const bool seen = WaitFor(

@@ -83,6 +83,11 @@ bool UseTestDesktop(const char* name, const char* size) {
     return SetThreadDesktop(desktop) != FALSE;
 }
 
+bool UseTestDesktop(const TestDesktop& desktop) {
+    const std::string size = std::to_string(desktop.width) + "x" + std::to_string(desktop.height);
+    return UseTestDesktop(desktop.name, size.c_str());
+}
+
 // A Unix path (as CMake writes it) made into one Windows programs understand: Wine shows the
 // Unix root as drive Z:.
 std::string WindowsPath(std::string path) {
@@ -201,6 +206,18 @@ bool MarovelProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
 std::vector<HWND> MarovelProcess::VisibleWindowsOfClass(const char* className) const {
     return FindWindows(
         {.processId = process_.dwProcessId, .className = className, .visibleOnly = true});
+}
+
+HWND MarovelProcess::WaitForSaverWindow(DWORD timeoutMs) const {
+    HWND window = nullptr;
+    WaitFor(
+        [&] {
+            const std::vector<HWND> found = VisibleWindowsOfClass(kSaverClass);
+            window = found.empty() ? nullptr : found.front();
+            return window != nullptr;
+        },
+        timeoutMs);
+    return window;
 }
 
 bool MarovelProcess::IsRunning() const {

@@ -21,6 +21,19 @@ bool UseTestDesktop();
 // programs started on it see. A thread stays on the first desktop it takes.
 bool UseTestDesktop(const char* name, const char* size);
 
+// A virtual desktop of a test's own: its name and its screen, the size the programs started on
+// it see.
+struct TestDesktop {
+    const char* name;
+    int width;
+    int height;
+    RECT Screen() const { return {0, 0, width, height}; }
+};
+bool UseTestDesktop(const TestDesktop& desktop);
+
+// The window class of the saver's windows, full-screen or in a preview.
+inline constexpr char kSaverClass[] = "MarovelScreenSaver";
+
 // The Marovel.exe of the build, as a Windows path; empty when MAROVEL_EXE is not set.
 std::string MarovelExePath();
 // A file the build names in an environment variable (MAROVEL_SCR for Marovel.scr), as a
@@ -63,6 +76,8 @@ class MarovelProcess {
     // Waits for the process to end; false if it is still running after the timeout.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
     bool IsRunning() const;
+    // Waits for the saver's first visible window (kSaverClass); NULL when none shows in time.
+    HWND WaitForSaverWindow(DWORD timeoutMs = 15000) const;
     // The process's visible top-level windows of one class.
     std::vector<HWND> VisibleWindowsOfClass(const char* className) const;
 
