@@ -97,26 +97,17 @@ install_peer
 peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
 [ -x "$peer" ] || fail "$peer_package holds no greynetic program"
 
-# greynetic on an Xvfb like Marovel's; -displayfd lets the server take a free display itself
-# and say which once it accepts clients.
+# greynetic on an Xvfb like Marovel's, on a free display above those of lib.sh's servers.
 start_peer() {  # [SCREEN GEOMETRY]
-    local screen=${1:-1280x1024x24} geometry=${2:-1024x768}
-    rm -f "$work/peer-display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/peer-display" \
-        </dev/null >"$env_dir/logs/peer-xvfb.log" 2>&1 &
-    peer_xvfb_pid=$!
-    for _ in $(seq 1 300); do
-        [ -s "$work/peer-display" ] && break
-        kill -0 "$peer_xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$work/peer-display" ] || fail "could not start an Xvfb for greynetic"
-    DISPLAY=:$(cat "$work/peer-display") "$peer" -geometry "$geometry" \
-        </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
+    local screen=${1:-1280x1024x24} geometry=${2:-1024x768} display
+    display=$(start_x_server "$work/peer-xvfb.pid" "$env_dir/logs/peer-xvfb.log" 200 249 \
+        Xvfb -screen 0 "$screen" -nolisten tcp) || fail "could not start an Xvfb for greynetic"
+    peer_xvfb_pid=$(cat "$work/peer-xvfb.pid")
+    DISPLAY=$display "$peer" -geometry "$geometry" </dev/null >"$env_dir/logs/greynetic.log" 2>&1 &
     peer_pid=$!
 }
 
-# Ends greynetic and its Xvfb and reaps them: both are children of this script.
+# Ends greynetic and its Xvfb, and reaps greynetic, a child of this script.
 stop_peer() {
     local p
     for p in $peer_pid $peer_xvfb_pid; do
@@ -131,7 +122,6 @@ claim_env_dir "$env_dir" cpu-usage.sh
 peer_pid=
 peer_xvfb_pid=
 on_exit stop_peer
-measured_pid=
 on_exit stop_measured
 
 # A display of our own: the measured Xvfb serves this program alone.
@@ -149,11 +139,8 @@ fi
 # peer it started, which inherit it.
 prefix_pids() {
     local p
-    for p in /proc/[0-9]*; do
-        case ${p#/proc/} in "$$" | "$peer_pid" | "$peer_xvfb_pid") continue ;; esac
-        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
-            echo "${p#/proc/}"
-        fi
+    for p in $(prefix_processes "$prefix"); do
+        case $p in "$$" | "$peer_pid" | "$peer_xvfb_pid") ;; *) echo "$p" ;; esac
     done
 }
 
@@ -219,30 +206,20 @@ start_measured() {  # density speed kind [maximise]
     fi
 }
 
-# The saver from a folder holding it and the picture (it reads b.bmp from its own folder),
-# with nothing stored, so at its defaults.
-start_saver() {
-    cp "$saver" "$work/Marovel.scr"
-    wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1 || true
-    (cd "$work" && exec setsid wine "$work/Marovel.scr" /s </dev/null >"$env_dir/logs/saver.log" 2>&1) &
-    local p
+# The saver from a folder holding it and the picture, with nothing stored, so at its
+# defaults.
+start_measured_saver() {
+    saver_folder "$work/saver" "$saver" "$work/b.bmp"
+    wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
+    start_saver "$work/saver" /s "$env_dir/logs/saver.log"
     for _ in $(seq 1 100); do
-        for p in $(prefix_pids); do
-            [ "$(comm "$p")" = Marovel.scr ] && measured_pid=$p
-        done
-        [ -n "$measured_pid" ] && return 0
+        measured_pid=$(saver_process "$prefix") && return 0
         sleep 0.2
     done
     cat "$env_dir/logs/saver.log" >&2
     fail "Marovel.scr is not running"
 }
 
-stop_measured() {
-    [ -n "$measured_pid" ] || return 0
-    kill "$measured_pid" 2>/dev/null || true
-    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
-    measured_pid=
-}
 
 # One table row: program, settings, seconds, load, then the ticks of the program, wineserver,
 # other Wine and the X server ('-' where a program has none); the total sums the numbers.
@@ -262,11 +239,6 @@ row() {
         "$cells" "$last_total"
 }
 
-# Resident memory of one process in KiB (0 once it is gone).
-resident_kib() {
-    awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$1/status" \
-        2>/dev/null || echo 0
-}
 
 # The Wine environment again, on an Xvfb of the given screen (WIDTHxHEIGHTxDEPTH).
 restart_env() {
@@ -290,7 +262,7 @@ measure() {
         program="Marovel.scr /s"
         peer_settings="its defaults, -geometry 1600x1200"
         [ -z "$with_peer" ] || start_peer 1600x1200x24 1600x1200
-        start_saver
+        start_measured_saver
     else
         [ -z "$with_peer" ] || start_peer
         start_measured "$density" "$speed" "$kind" $maximise
@@ -306,7 +278,7 @@ measure() {
     sleep "$seconds"
     after=$(sample)
     t1=$(date +%s.%N)
-    last_resident=$(resident_kib "$measured_pid")
+    last_resident=$(status_kib "$measured_pid" VmRSS)
     stop_measured
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     read -r m0 s0 o0 x0 g0 gx0 <<<"$before"

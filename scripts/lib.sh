@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The shell library of the scripts here, sourced by each of them and never run itself:
 #   - messages, usage text and option values (say, fail, usage_is <<'EOF' ... EOF, usage,
-#     usage_error, option_value);
+#     usage_error, option_value), and a test script's checks (check);
 #   - the Debian packages and the build (missing_packages, ensure_packages, configure_half,
 #     build_half);
 #   - the Wine environment: prefix with fonts and their replacements (or a bare one,
@@ -9,8 +9,10 @@
 #     MAROVEL_WINE_UI_LANG; Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
+#   - the saver started from a folder of its own (saver_folder, start_saver,
+#     prefix_processes, saver_process, status_kib, stop_measured);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
-#     leave_through_file_exit).
+#     fill_first_dialog, main_shown, leave_through_file_exit).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -60,6 +62,16 @@ option_value() {
             usage_error "$option takes $takes, not '$4'"
     fi
     printf -v "$var" '%s' "$value"
+}
+
+# check DESCRIPTION CONDITION: one check of a test script: CONDITION, evaluated, must hold, or
+# "FAILED: DESCRIPTION" is printed and counted in `failures`.
+failures=0
+check() {
+    if ! eval "$2"; then
+        echo "FAILED: $1"
+        failures=$((failures + 1))
+    fi
 }
 
 # Commands registered with on_exit run when the script exits, for any reason; the last
@@ -494,6 +506,67 @@ stop_marovel() {
     fi
 }
 
+# --- The screen saver, started from a folder of its own ----------------------------------
+
+# shellcheck disable=SC2034 # read by the scripts that start the saver
+saver_key='HKCU\Software\Marovel\Screen Saver'
+
+# saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
+# its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not
+# from the working directory.
+saver_folder() {
+    mkdir -p "$1"
+    cp "$2" "$1/Marovel.scr"
+    if [ -n "${3:-}" ]; then
+        cp "$3" "$1/b.bmp"
+    else
+        rm -f "$1/b.bmp"
+    fi
+}
+
+# start_saver DIR ARGUMENT LOG: DIR/Marovel.scr ARGUMENT (/s, /c) started from DIR in the
+# background, in a session of its own, its output in LOG; sets saver_pid.
+saver_pid=
+# shellcheck disable=SC2034 # saver_pid is read by the caller
+start_saver() {
+    (cd "$1" && exec setsid wine "$1/Marovel.scr" "$2") </dev/null >"$3" 2>&1 &
+    saver_pid=$!
+}
+
+# prefix_processes PREFIX: the Linux processes that run in the Wine prefix PREFIX (by the
+# WINEPREFIX in their environment), one pid a line.
+prefix_processes() {
+    local p
+    for p in /proc/[0-9]*; do
+        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1"; then
+            echo "${p#/proc/}"
+        fi
+    done
+}
+
+# saver_process PREFIX: the one of them that is Marovel.scr; false when none is.
+saver_process() {
+    local p
+    for p in $(prefix_processes "$1"); do
+        [ "$(cat "/proc/$p/comm" 2>/dev/null)" != Marovel.scr ] || { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+# status_kib PID FIELD: a memory figure of /proc/PID/status (VmRSS, VmHWM) in KiB; nothing
+# once the process is gone.
+status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
+
+# measured_pid: the process a measurement watches; stop_measured ends it and waits until it
+# is gone.
+measured_pid=
+stop_measured() {
+    [ -n "$measured_pid" ] || return 0
+    kill "$measured_pid" 2>/dev/null || true
+    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
+    measured_pid=
+}
+
 # The keys that type a number.
 keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
 
@@ -509,6 +582,32 @@ fill_settings() {
     read -ra speed_keys <<<"$(keys_for "$speed")"
     keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
     xdotool key --delay 30 "${keys[@]}"
+}
+
+# fill_first_dialog DOWNS DENSITY SPEED LOG: waits for the settings dialog, the first window
+# the program shows (its output in LOG), and fills it; sets `dialog`. A window manager may
+# give it more than one X window of the class: the one that takes the focus is the one.
+dialog=
+fill_first_dialog() {
+    wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $4)"
+    local window
+    for window in $(visible_windows); do
+        if fill_settings "$window" "$1" "$2" "$3"; then
+            dialog=$window
+            return 0
+        fi
+    done
+    fail "cannot give the settings dialog the keyboard focus"
+}
+
+# main_shown: whether the one window shown is another than `dialog`, so the main window once
+# the dialog has gone; sets `main` from that same look (a second look can fall between Wine's
+# unmapping and mapping of a window).
+main=
+main_shown() {
+    local shown
+    shown=$(visible_windows)
+    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$dialog" ] && main=$shown
 }
 
 # leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,

@@ -55,13 +55,6 @@ default_picture=$build/win/app/b.bmp
     fail "build first: $saver or $default_picture is missing"
 env_dir=$build/win/picture-env
 claim_env_dir "$env_dir" picture-load.sh
-measured_pid=
-stop_measured() {
-    [ -n "$measured_pid" ] || return 0
-    kill "$measured_pid" 2>/dev/null || true
-    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
-    measured_pid=
-}
 on_exit stop_measured
 MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=1920x1080x24 wine_env_up "$env_dir" ||
     fail "the Wine environment did not start"
@@ -94,45 +87,29 @@ shows() {
     fi
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
-scr_pid() {
-    local p
-    for p in /proc/[0-9]*; do
-        [ "$(cat "$p/comm" 2>/dev/null)" = Marovel.scr ] || continue
-        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
-            echo "${p#/proc/}"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # run NAME KIND FILE: one start of the saver. KIND: default (nothing chosen), chosen (FILE
 # stored as Picture) or bitmap (FILE converted to a 24-bit bitmap in place of b.bmp).
 run() {
     local name=$1 kind=$2 file=$3 folder=$work/saver t0 t1 check=warm
-    local key='HKCU\Software\Marovel\Screen Saver'
     rm -rf "$folder"
-    mkdir -p "$folder"
-    cp "$saver" "$folder/Marovel.scr"
     if [ "$kind" = bitmap ]; then
+        saver_folder "$folder" "$saver"
         convert "$file" -type TrueColor BMP3:"$folder/b.bmp"
     else
-        cp "$default_picture" "$folder/b.bmp"
+        saver_folder "$folder" "$saver" "$default_picture"
     fi
-    wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
-    wine reg add "$key" /v Kind /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
+    wine reg add "$saver_key" /v Kind /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     if [ "$kind" = chosen ]; then
-        wine reg add "$key" /v Picture /t REG_SZ /d "$(winepath -w "$file" 2>/dev/null)" /f \
+        wine reg add "$saver_key" /v Picture /t REG_SZ /d "$(winepath -w "$file" 2>/dev/null)" /f \
             </dev/null >/dev/null 2>&1
     fi
     [ "$kind" != default ] || check=default
     t0=$(date +%s%N)
-    (cd "$folder" && exec setsid wine "$folder/Marovel.scr" /s </dev/null \
-        >"$env_dir/logs/saver.log" 2>&1) &
+    start_saver "$folder" /s "$env_dir/logs/saver.log"
     wait_for 60 shows "$check" || fail "$name: the picture never showed"
     t1=$(date +%s%N)
-    measured_pid=$(scr_pid) || fail "$name: no Marovel.scr process"
+    measured_pid=$(saver_process "$prefix") || fail "$name: no Marovel.scr process"
     sleep 5
     printf '| %s | %s | %d | %s | %s |\n' "$name" "$kind" $(((t1 - t0) / 1000000)) \
         "$(mib "$(status_kib "$measured_pid" VmHWM)")" \

@@ -310,8 +310,6 @@ encode() {
 
 # --- The screen saver: Marovel.scr /c, or /s on the display or recorded -----------------------
 
-saver_key='HKCU\Software\Marovel\Screen Saver'
-
 # store_saver_value NAME NUMBER: one of the saver's REG_DWORD values in the run prefix. `wine
 # reg add` takes a negative number only as its 32-bit pattern.
 store_saver_value() {
@@ -335,60 +333,47 @@ store_saver_picture() {
         fail "Wine could not store the saver's picture (logs in $env_dir/logs)"
 }
 
-# The saver's picture as it will read it: the stored path and, where it is one, its Linux
-# path; or the default. `wine reg` prints in the prefix's code page: 932 for Japanese, 1252
-# for the Western locales.
-stored_saver_picture() {
-    local path charset=CP1252
+# read_saver_values: what the saver's key holds, as stored and read by nobody but the saver,
+# which decides what counts: stored_values ("Name value, ...": numbers in decimal, as --speed
+# takes them; a path with its Linux path) and stored_speed (the Speed stored as a number, or
+# empty). `wine reg` prints in the prefix's code page: 932 for Japanese, 1252 for the Western
+# locales.
+read_saver_values() {
+    local charset=CP1252 name type data shown=()
     [[ ${LANG:-} != ja* ]] || charset=CP932
-    path=$(wine reg query "$saver_key" /v Picture </dev/null 2>/dev/null | iconv -c -f "$charset" -t UTF-8 |
-        tr -d '\r' | sed -n 's/^ *Picture *REG_SZ *//p')
-    if [ -z "$path" ]; then
-        echo "b.bmp beside Marovel.scr (the default)"
-    else
-        echo "$path ($(winepath -u "$path" 2>/dev/null))"
-    fi
-}
-
-# The saver's settings as it will read them, "kind density speed", one query of its key: a
-# value missing or of another type, or a kind other than 0 to 3, gives its default, as in the
-# saver; any stored density and speed are used as they are.
-stored_saver_settings() {
-    local name type number value kind=2 density=10 speed=900 kinds=(none line rect ellipse)
-    while read -r name type number; do
-        [ "$type" = REG_DWORD ] && [[ $number =~ ^0x[0-9a-fA-F]{1,8}$ ]] || continue
-        value=$((number >= 0x80000000 ? number - 0x100000000 : number))
-        case $name in
-        Kind) ((value < 0 || value > 3)) || kind=$value ;;
-        Density) density=$value ;;
-        Speed) speed=$value ;;
+    stored_speed=
+    while read -r name type data; do
+        case $type in
+        REG_DWORD)
+            [[ $data =~ ^0x[0-9a-fA-F]{1,8}$ ]] || continue
+            data=$((data >= 0x80000000 ? data - 0x100000000 : data))
+            [ "$name" != Speed ] || stored_speed=$data
+            ;;
+        REG_SZ | REG_EXPAND_SZ) data="$data ($(winepath -u "$data" 2>/dev/null))" ;;
+        REG_*) ;;
+        *) continue ;;
         esac
-    done < <(wine reg query "$saver_key" </dev/null 2>/dev/null | tr -d '\r')
-    echo "${kinds[kind]} $density $speed"
+        shown+=("$name $data")
+    done < <(wine reg query "$saver_key" </dev/null 2>/dev/null | iconv -c -f "$charset" -t UTF-8 | tr -d '\r')
+    printf -v stored_values '%s, ' "${shown[@]}"
+    stored_values=${stored_values%, }
+    [ ${#shown[@]} -gt 0 ] || stored_values=nothing
 }
 
-# Runs Marovel.scr with COMMAND (/s or /c) from a folder that holds it and the chosen b.bmp
-# (the saver reads the picture from its own folder, not from the working directory). On a
-# display it waits for the saver to end; on the virtual display the screen is recorded for
-# --seconds at the stored speed's frame rate, and a move of the pointer ends it. Exits with
-# the saver's exit code.
+# Runs Marovel.scr with COMMAND (/s or /c) from a folder that holds it and the chosen b.bmp.
+# On a display it waits for the saver to end; on the virtual display the screen is recorded
+# for --seconds at the stored speed's frame rate, and a move of the pointer ends it. Exits
+# with the saver's exit code.
 run_saver() {
-    local command=$1 saver_dir=$build/run-saver saver_log=$env_dir/logs/marovel-saver.log
-    mkdir -p "$saver_dir"
-    cp "$build/win/app/Marovel.scr" "$saver_dir/"
-    if [ -f "$dir/b.bmp" ]; then
-        cp "$dir/b.bmp" "$saver_dir/b.bmp"
-    else
-        rm -f "$saver_dir/b.bmp"
-    fi
+    local command=$1 saver_dir=$build/run-saver saver_log=$env_dir/logs/marovel-saver.log picture_file=
+    [ ! -f "$dir/b.bmp" ] || picture_file=$dir/b.bmp
+    saver_folder "$saver_dir" "$build/win/app/Marovel.scr" "$picture_file"
     wine_window_manager "$env_dir" Marovel.scr "$([ -n "$record" ] && echo no || echo yes)" ||
         fail "Wine could not write its settings (logs in $env_dir/logs)"
     local rc=0
     if [ "$command" = /c ]; then
         say "opening the saver's settings (Marovel.scr /c, display $DISPLAY): GO! or Enter stores them, Esc keeps what was stored"
-        (cd "$saver_dir" && wine "$saver_dir/Marovel.scr" /c) </dev/null >"$saver_log" 2>&1 || rc=$?
-        say "Marovel.scr exited with code $rc"
-        exit "$rc"
+        run_saver_until_it_ends /c
     fi
     local name
     for name in "${given[@]}"; do
@@ -399,26 +384,23 @@ run_saver() {
         esac
     done
     [ -z "$picture" ] || store_saver_picture "$picture"
-    local settings
-    read -ra settings <<<"$(stored_saver_settings)"
-    [ ${#settings[@]} -eq 3 ] || settings=(rect 10 900)
-    say "the saver's settings, stored in $env_dir/prefix: kind ${settings[0]}, density ${settings[1]}, speed ${settings[2]}, picture $(stored_saver_picture) (--saver-settings opens them)"
+    read_saver_values
+    say "the saver's stored values in $env_dir/prefix: $stored_values; the saver replaces what it cannot use by its defaults (--saver-settings opens them)"
 
     if [ -z "$record" ]; then
         say "starting Marovel.scr /s from $saver_dir (display $DISPLAY); a key, a click or a move ends it"
-        (cd "$saver_dir" && wine "$saver_dir/Marovel.scr" /s) </dev/null >"$saver_log" 2>&1 || rc=$?
-        say "Marovel.scr exited with code $rc"
-        exit "$rc"
+        run_saver_until_it_ends /s
     fi
 
     saver_shown() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
-    (cd "$saver_dir" && exec wine "$saver_dir/Marovel.scr" /s) </dev/null >"$saver_log" 2>&1 &
-    marovel_pid=$!
+    start_saver "$saver_dir" /s "$saver_log"
+    marovel_pid=$saver_pid
     on_exit stop_marovel
     wait_for 60 saver_shown || fail "the saver's window did not appear (Wine's output: $saver_log)"
     # The saver draws a frame every 1000 - speed ms, as the window does (at most 50 a second
-    # are recorded).
-    local period=$((1000 - settings[2] < 20 ? 20 : 1000 - settings[2]))
+    # are recorded): at the speed stored as a number, or else at --speed's default.
+    local period=$((1000 - ${stored_speed:-$speed}))
+    [ "$period" -ge 20 ] || period=20
     say "Marovel.scr /s runs; recording the screen for ${seconds}s at $(frame_rate "$period") frames a second"
     sleep 1
     capture '' "$period"
@@ -432,28 +414,24 @@ run_saver() {
     exit "$rc"
 }
 
+# run_saver_until_it_ends COMMAND: run_saver's saver on the display, waited for; exits with
+# its code.
+run_saver_until_it_ends() {
+    local rc=0
+    start_saver "$saver_dir" "$1" "$saver_log"
+    marovel_pid=$saver_pid
+    on_exit stop_marovel
+    wait "$marovel_pid" || rc=$?
+    marovel_pid=
+    say "Marovel.scr exited with code $rc"
+    exit "$rc"
+}
+
 [ -z "$saver_settings" ] || run_saver /c
 [ -z "$saver" ] || run_saver /s
 
 log=$env_dir/logs/marovel.log
-one_window() { count_is 1; }
-# Once the dialog has gone, the one window left is the main window.
-main_window() { one_window && visible_windows | grep -vx "$dialog"; }
-main_shown() { [ -n "$(main_window)" ]; }
-# Types the settings into the dialog, the first window the program shows. A window manager
-# may give it more than one X window of the class: the one that takes the focus is the one.
-dialog=
-fill_dialog() {
-    wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $log)"
-    local window
-    for window in $(visible_windows); do
-        if fill_settings "$window" "$kind_number" "$density" "$speed"; then
-            dialog=$window
-            return 0
-        fi
-    done
-    fail "cannot give the settings dialog the keyboard focus"
-}
+fill_dialog() { fill_first_dialog "$kind_number" "$density" "$speed" "$log"; }
 
 if [ -z "$record" ]; then
     say "starting Marovel in $dir (display $DISPLAY)"
@@ -474,7 +452,6 @@ fi
 start_marovel "$exe" "$dir" "$log"
 fill_dialog
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
-main=$(main_window)
 
 # The program's own frame rate: a frame every 1000 - speed ms. A GIF shows at most 50 frames
 # a second, so a shorter period is recorded every 20 ms.

@@ -77,7 +77,7 @@ cp "$work/good.bmp" "$work/b.bmp"
 backgrounds=(truncated_pixels header_only truncated_info_header huge_both_32 rle8_overrun
              most_negative_height noise_large png_file pixel_offset_past_end rle8_no_end)
 
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$marovel_pid/status" 2>/dev/null; }
+rss_kib() { status_kib "$marovel_pid" VmRSS; }
 # The one visible window that is not `$1`.
 other_window() { visible_windows | grep -vx "$1" | head -1; }
 # The main window and one other: a dialog (the open menu is gone by then).
@@ -150,21 +150,11 @@ churn_soak() {
 
 log=$work/marovel.log
 start_marovel "$exe" "$work" "$log"
-wait_for 60 count_is 1 || fail "the settings dialog did not appear (Wine's output: $log)"
-first=$(visible_windows | head -1)
 if [ -n "$churn" ]; then
-    fill_settings "$first" 2 10 900 || fail "cannot focus the settings dialog"
+    fill_first_dialog 2 10 900 "$log"
 else
-    fill_settings "$first" 3 1000 1000 || fail "cannot focus the settings dialog"
+    fill_first_dialog 3 1000 1000 "$log"
 fi
-# The main window: the one window shown once the dialog has gone, taken from the same look
-# that found it (a second look can fall between Wine's unmapping and mapping of a window).
-main=
-main_shown() {
-    local shown
-    shown=$(visible_windows)
-    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$first" ] && main=$shown
-}
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
 [ -n "$churn" ] ||
     say "running Marovel.exe at density 1000, speed 1000, ellipses, for ${seconds}s (pid $marovel_pid)"

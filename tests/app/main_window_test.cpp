@@ -186,6 +186,7 @@ TEST_F(MainWindowTest, TheSceneIsScaledOnlyForAClientAreaBeyondTheBlock) {
 // Maximised, the client area shows the scene composed at its size and black around it;
 // restored, the buffer holds the very frame it held before. Over 200 maximise and restore
 // cycles the GDI objects and the memory stay flat.
+// Beside large_screen_e2e_test: only this one reads the buffer and counts leaks over cycles.
 TEST_F(MainWindowTest, MaximisingAndRestoringBringsBackTheDefaultFrameAndLeaksNothing) {
     Create(kNever, SW_SHOWNOACTIVATE, {}, {IDC_KIND_RECT});
     SendMessageA(main_, WM_TIMER, 1, 0);

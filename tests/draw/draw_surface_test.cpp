@@ -246,6 +246,7 @@ TEST(DrawSurfaceTest, PaintShowsTheBufferAtTheTopLeftOfTheClientAreaAndNothingEl
     }
 }
 
+// Beside frame_tick_test: only this one proves Invalidate itself, on a surface never created.
 TEST(DrawSurfaceTest, InvalidateMarksTheWholeWindowWithoutErasing) {
     TestWindow window(200, 100, true);
     DrawSurface neverCreated;

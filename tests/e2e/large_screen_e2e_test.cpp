@@ -22,21 +22,13 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-large";
-constexpr char kDesktopSize[] = "1600x1200";
-constexpr int kScreenWidth = 1600;
-constexpr int kScreenHeight = 1200;
-constexpr char kSaverClass[] = "MarovelScreenSaver";
-constexpr wchar_t kKeyPath[] = L"Software\\Marovel\\Screen Saver";
+constexpr TestDesktop kDesktop{"marovel-large", 1600, 1200};
 const std::wstring kSettingsCaption = L"設定";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-Pixels CaptureScreen() {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+Pixels CaptureWholeScreen() {
+    return CaptureScreen(kDesktop.Screen());
 }
 
 // The scene's place in an area of `width` x `height`: fitted, proportions kept, centred.
@@ -60,14 +52,13 @@ int NotBlackAround(const Pixels& capture, const RECT& scene) {
 class LargeScreenEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
-        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kScreenWidth);
-        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kDesktop.width);
+        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kDesktop.height);
         folder_.emplace("marovel-large");
-        const std::string picture = folder_->Path("b.bmp");
-        ASSERT_TRUE(
-            WriteBmp24(picture.c_str(), 1024, 768, [](int, int) { return kFlatBackground; }));
-        background_ = ReadPicture(picture.c_str(), 1024, 768);
+        saver_ = InstallSaver(*folder_, kFlatBackground);
+        ASSERT_FALSE(saver_.empty()) << "MAROVEL_SCR names no saver to copy";
+        background_ = ReadPicture(folder_->Path("b.bmp").c_str(), 1024, 768);
     }
 
     FrameExpectation FirstTick(ShapeKind kind, int density) const {
@@ -90,6 +81,7 @@ class LargeScreenEndToEnd : public testing::Test {
     }
 
     std::optional<TempFolder> folder_;
+    std::string saver_;
     Pixels background_;
 };
 
@@ -119,42 +111,30 @@ TEST(LargeScreenFiles, OnlyTheSaverDeclaresPerMonitorDpiAwareness) {
 // Rectangles over a one-colour picture: every pixel of the screen is a shape's colour, the
 // picture's or black. A stretched frame blended thousands of pixels along the edges.
 TEST_F(LargeScreenEndToEnd, SaverShowsTheSceneAtTheScreensSizeWithCrispEdges) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD values[] = {2, 10, 0};  // rectangles, density 10, one frame a second
-    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
-    for (int i = 0; i < 3; ++i) {
-        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
-                       sizeof(DWORD));
-    }
-    RegCloseKey(key);
-    const std::string saver = folder_->Path("Marovel.scr");
-    ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE));
+    ClearSaverValues();
+    ASSERT_TRUE(StoreSaverValues(2, 10, 0));  // rectangles, density 10, one frame a second
 
     ASSERT_TRUE(user_input::MoveTo({800, 600}));
     MarovelProcess process;
-    ASSERT_TRUE(process.StartProgram(saver, folder_->path(), " /s", kDesktop));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
-    const RECT scene = SceneIn(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(process.StartProgram(saver_, folder_->path(), " /s", kDesktop.name));
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
+    const RECT scene = SceneIn(kDesktop.width, kDesktop.height);
     const FrameExpectation expected = FirstTick(ShapeKind::Rectangle, 10);
-    const Pixels shown = WaitForScaledFrame(CaptureScreen, scene, expected, "screen");
+    const Pixels shown = WaitForScaledFrame(CaptureWholeScreen, scene, expected, "screen");
     const int blended = BlendedPixels(shown, scene, expected);
     std::printf("  pixels of no shape's, the picture's or black colour: %d\n", blended);
     EXPECT_EQ(blended, 0);
     EXPECT_EQ(NotBlackAround(shown, scene), 0);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath);
+    ClearSaverValues();
 }
 
 // Maximised, the window shows the scene fitted to its client area, black around it; restored,
 // the frame it showed before, pixel for pixel. The timer is slow enough (every 10 s) that no
 // tick falls between the two captures.
+// Beside main_window_test: only this one clicks the real caption box and checks the model.
 TEST_F(LargeScreenEndToEnd, MaximisedWindowFitsTheSceneAndRestoredShowsTheDefaultFrame) {
     MarovelProcess marovel;
-    ASSERT_TRUE(marovel.StartProgram(MarovelExePath(), folder_->path(), "", kDesktop));
+    ASSERT_TRUE(marovel.StartProgram(MarovelExePath(), folder_->path(), "", kDesktop.name));
     HWND dialog = marovel.WaitForDialog(kSettingsCaption);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     FillAndLeaveSettings(dialog, {IDC_KIND_RECT, "10", "-9000", Leave::GoButton});
@@ -187,7 +167,7 @@ TEST_F(LargeScreenEndToEnd, MaximisedWindowFitsTheSceneAndRestoredShowsTheDefaul
         WaitForScaledFrame([&] { return CaptureClient(main); }, scene, expected, "maximised");
     EXPECT_EQ(NotBlackAround(maximised, scene), 0) << "the window colour or a stray shows";
     EXPECT_EQ(BlendedPixels(maximised, scene, expected), 0);
-    SaveArtefact(CaptureScreen(), TestName() + "_maximised_screen");
+    SaveArtefact(CaptureWholeScreen(), TestName() + "_maximised_screen");
 
     ASSERT_TRUE(Retry(
         "restoring", [&] { user_input::ClickCaptionBox(main, HTMAXBUTTON); },

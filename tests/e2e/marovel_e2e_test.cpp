@@ -456,15 +456,10 @@ TEST_F(MarovelEndToEnd, ExitFromTheFileMenuEndsWithCodeZero) {
     ExitThroughMenu(main);
 }
 
-TEST_F(MarovelEndToEnd, CloseBoxEndsWithCodeZero) {
-    HWND main = StartWithSettings(Background::Flat, {IDC_KIND_LINE, "3", "0", Leave::GoButton});
-    ASSERT_NE(main, nullptr);
-    CloseThroughCloseBox(main);
-}
-
 // Whatever its command line, the program starts with the default settings, and the settings'
-// close box leads on to the main window as GO! does.
-TEST_F(MarovelEndToEnd, ArgumentsChangeNothing) {
+// close box leads on to the main window as GO! does; the main window's close box then ends
+// the program with exit code 0.
+TEST_F(MarovelEndToEnd, ArgumentsChangeNothingAndTheCloseBoxEndsWithCodeZero) {
     PrepareFolder(Background::Flat);
     HWND dialog = StartAndWaitForSettings(" --density=5 /speed 1000 -x \"b.bmp\"");
     ASSERT_NE(dialog, nullptr);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kSaverClass[] = "MarovelScreenSaver";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM list) {
@@ -34,27 +33,6 @@ std::vector<RECT> Monitors() {
     std::vector<RECT> monitors;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
-}
-
-Pixels CaptureArea(const RECT& r) {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-void StoreSettings(DWORD kind, DWORD density, DWORD speed) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD values[] = {kind, density, speed};
-    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
-    for (int i = 0; i < 3; ++i) {
-        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
-                       sizeof(DWORD));
-    }
-    RegCloseKey(key);
 }
 
 std::string SizeText(const RECT& r) {
@@ -72,14 +50,12 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
     ASSERT_NE(SizeText(monitors[0]), SizeText(monitors[1])) << "the monitors have one size";
 
     TempFolder folder("marovel-heads");
+    const std::string saver = InstallSaver(folder, kFlatBackground);
+    ASSERT_FALSE(saver.empty()) << "MAROVEL_SCR names no saver";
     const std::string picture = folder.Path("b.bmp");
-    ASSERT_TRUE(WriteBmp24(picture.c_str(), 1024, 768, [](int, int) { return kFlatBackground; }));
-    const std::string saver = folder.Path("Marovel.scr");
-    ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE))
-        << "MAROVEL_SCR names no saver";
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+    ClearSaverValues();
     // Rectangles, density 10, speed -19000: the first frame stays 20 s, while both are read.
-    ASSERT_NO_FATAL_FAILURE(StoreSettings(2, 10, static_cast<DWORD>(-19000)));
+    ASSERT_TRUE(StoreSaverValues(2, 10, -19000));
 
     FieldReplay field;
     field.Tick(10);
@@ -89,15 +65,14 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
     ASSERT_TRUE(user_input::MoveTo({monitors[0].left + 50, monitors[0].top + 50}));
     MarovelProcess process;
     ASSERT_TRUE(process.StartProgram(saver, folder.path(), " /s", nullptr));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
     for (const RECT& monitor : monitors) {
         const std::string size = SizeText(monitor);
         const RECT whole{0, 0, monitor.right - monitor.left, monitor.bottom - monitor.top};
         Pixels shown;
         FrameCheck check;
-        const bool seen = WaitForScaledFrame([&] { return CaptureArea(monitor); }, whole, expected,
-                                             15000, &shown, &check);
+        const bool seen = WaitForScaledFrame([&] { return CaptureScreen(monitor); }, whole,
+                                             expected, 15000, &shown, &check);
         const std::string saved = SaveArtefact(shown, TestName() + "_" + size);
         EXPECT_TRUE(seen) << size << ": the model's scene never filled the monitor; last capture ("
                           << saved << "): " << check.Describe();
@@ -106,7 +81,7 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
                     blended);
         EXPECT_EQ(blended, 0) << size;
     }
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+    ClearSaverValues();
 }
 
 }  // namespace

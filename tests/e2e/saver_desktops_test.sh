@@ -17,12 +17,6 @@ env_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 saver=$2
 heads_test=$3
 failures=0
-check() {
-    if ! eval "$2"; then
-        echo "FAILED: $1"
-        failures=$((failures + 1))
-    fi
-}
 
 for tool in Xephyr openbox; do
     command -v "$tool" >/dev/null ||

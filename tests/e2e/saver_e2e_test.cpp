@@ -31,12 +31,8 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-saver";
-constexpr char kDesktopSize[] = "1024x768";
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr TestDesktop kDesktop{"marovel-saver", 1024, 768};
 const std::wstring kSettingsCaption = L"設定";
-constexpr char kSaverClass[] = "MarovelScreenSaver";
 constexpr COLORREF kFlatBackground = RGB(40, 80, 120);
 constexpr DWORD kExitTimeoutMs = 10000;
 // Longer than the time after the start in which the saver ignores the mouse.
@@ -65,24 +61,6 @@ std::wstring StoredPicture() {
     return text;
 }
 
-void ClearStored() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
-}
-
-void Store(DWORD kind, int32_t density, int32_t speed) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD values[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
-    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
-    for (int i = 0; i < 3; ++i) {
-        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
-                       sizeof(DWORD));
-    }
-    RegCloseKey(key);
-}
-
 void ExpectStored(DWORD kind, int32_t density, int32_t speed) {
     const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
     const DWORD numbers[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
@@ -103,35 +81,20 @@ int CheckedKind(HWND dialog) {
     return 0;
 }
 
-Pixels CaptureScreen() {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, 0, 0, kScreenWidth, kScreenHeight);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 class SaverEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
-        ASSERT_FALSE(BuiltFilePath("MAROVEL_SCR").empty()) << "MAROVEL_SCR is not set";
-        ClearStored();
-        // The saver's folder: a copy of it beside a flat b.bmp.
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
+        ClearSaverValues();
         folder_.emplace("marovel-saver");
-        saver_ = folder_->Path("Marovel.scr");
-        ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver_.c_str(), FALSE));
-        const std::string picture = folder_->Path("b.bmp");
-        ASSERT_TRUE(
-            WriteBmp24(picture.c_str(), 1024, 768, [](int, int) { return kFlatBackground; }));
-        background_ = ReadPicture(picture.c_str(), 1024, 768);
+        saver_ = InstallSaver(*folder_, kFlatBackground);
+        ASSERT_FALSE(saver_.empty()) << "MAROVEL_SCR names no saver to copy";
+        background_ = ReadPicture(folder_->Path("b.bmp").c_str(), 1024, 768);
     }
-    void TearDown() override { ClearStored(); }
+    void TearDown() override { ClearSaverValues(); }
 
-    // Starts the copy with `arguments`, its working folder the system's, as Windows does.
     void Start(MarovelProcess& process, const std::string& arguments) {
-        char system[MAX_PATH] = {};
-        GetSystemDirectoryA(system, MAX_PATH);
-        ASSERT_TRUE(process.StartProgram(saver_, system, " " + arguments, kDesktop))
+        ASSERT_TRUE(process.StartSaver(saver_, arguments, kDesktop.name))
             << "cannot start " << saver_;
     }
 
@@ -160,15 +123,8 @@ class SaverEndToEnd : public testing::Test {
     HWND StartRunning(MarovelProcess& process, POINT pointer) {
         EXPECT_TRUE(user_input::MoveTo(pointer));
         Start(process, "/s");
-        HWND window = nullptr;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const std::vector<HWND> found = process.VisibleWindowsOfClass(kSaverClass);
-                window = found.empty() ? nullptr : found.front();
-                return window != nullptr;
-            },
-            15000))
-            << "no saver window";
+        const HWND window = process.WaitForSaverWindow();
+        EXPECT_NE(window, nullptr) << "no saver window";
         return window;
     }
 
@@ -184,7 +140,7 @@ class SaverEndToEnd : public testing::Test {
         FrameCheck check;
         const bool seen = WaitFor(
             [&] {
-                shown = CaptureScreen();
+                shown = CaptureScreen(kDesktop.Screen());
                 check = CheckFrame(shown, expected);
                 return check.Matches();
             },
@@ -227,39 +183,37 @@ TEST_F(SaverEndToEnd, FileHoldsTheListedNameTheIconsAndTheSettingsDialog) {
 // GO! and Enter store what the dialog reads (a negative speed as signed 32 bits), and the next
 // /c shows it; Esc and the close box store nothing.
 TEST_F(SaverEndToEnd, SettingsStoreOnGoAndEnterAndShowWhatIsStored) {
-    {
+    // Each step opens /c, which must show what the step before stored, and leaves it.
+    struct Step {
+        const char* shownDensity;
+        const char* shownSpeed;
+        int shownKind;
+        Settings typed;
+        DWORD storedKind;  // what is stored after the step
+        int32_t storedDensity;
+        int32_t storedSpeed;
+    };
+    const Step steps[] = {
         // Nothing stored: the defaults the saver runs with.
+        {"10", "900", IDC_KIND_RECT, {IDC_KIND_LINE, "250", "-42", Leave::GoButton}, 1, 250, -42},
+        {"250", "-42", IDC_KIND_LINE, {IDC_KIND_ELLIPSE, "7", "990", Leave::Enter}, 3, 7, 990},
+        {"7", "990", IDC_KIND_ELLIPSE, {IDC_KIND_RECT, "55", "5", Leave::Escape}, 3, 7, 990},
+        {"7", "990", IDC_KIND_ELLIPSE, {IDC_KIND_RECT, "55", "5", Leave::CloseBox}, 3, 7, 990},
+    };
+    for (const Step& step : steps) {
         MarovelProcess process;
-        HWND dialog = OpenSettings(process, "10", "900", IDC_KIND_RECT);
+        HWND dialog = OpenSettings(process, step.shownDensity, step.shownSpeed, step.shownKind);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(
-            FillAndLeaveSettings(dialog, {IDC_KIND_LINE, "250", "-42", Leave::GoButton}));
-        ExpectExitsWithZero(process, "GO!");
-        ExpectStored(1, 250, -42);
-    }
-    {
-        MarovelProcess process;
-        HWND dialog = OpenSettings(process, "250", "-42", IDC_KIND_LINE);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(
-            FillAndLeaveSettings(dialog, {IDC_KIND_ELLIPSE, "7", "990", Leave::Enter}));
-        ExpectExitsWithZero(process, "Enter");
-        ExpectStored(3, 7, 990);
-    }
-    for (Leave leave : {Leave::Escape, Leave::CloseBox}) {
-        MarovelProcess process;
-        HWND dialog = OpenSettings(process, "7", "990", IDC_KIND_ELLIPSE);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NO_FATAL_FAILURE(FillAndLeaveSettings(dialog, {IDC_KIND_RECT, "55", "5", leave}));
-        ExpectExitsWithZero(process, LeaveName(leave));
-        ExpectStored(3, 7, 990);
+        ASSERT_NO_FATAL_FAILURE(FillAndLeaveSettings(dialog, step.typed));
+        ExpectExitsWithZero(process, LeaveName(step.typed.leave));
+        ExpectStored(step.storedKind, step.storedDensity, step.storedSpeed);
     }
 }
 
 // Any number the dialog can store shows again as stored; only a kind that is none of the four
 // falls back on its default.
 TEST_F(SaverEndToEnd, SettingsShowStoredExtremesAndDefaultOnlyForAnUnknownKind) {
-    Store(9, 5000, -99999);
+    ASSERT_TRUE(StoreSaverValues(9, 5000, -99999));
     MarovelProcess process;
     HWND dialog = OpenSettings(process, "5000", "-99999", IDC_KIND_RECT);
     ASSERT_NE(dialog, nullptr);
@@ -372,7 +326,7 @@ TEST_F(SaverEndToEnd, SettingsOpenCentredOnTheOwnerOrTheScreen) {
 // On a 1024 x 768 screen the saver's frame is the window's; a 2-pixel jiggle leaves it
 // running, a real move ends it.
 TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
-    Store(2, 3, 0);  // rectangles, density 3, one frame a second
+    ASSERT_TRUE(StoreSaverValues(2, 3, 0));  // rectangles, density 3, one frame a second
     const POINT start{500, 400};
     MarovelProcess process;
     HWND window = StartRunning(process, start);
@@ -381,8 +335,8 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
     GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right, kScreenWidth);
-    EXPECT_EQ(r.bottom, kScreenHeight);
+    EXPECT_EQ(r.right, kDesktop.width);
+    EXPECT_EQ(r.bottom, kDesktop.height);
     EXPECT_TRUE(WaitForScreen(FirstTick(ShapeKind::Rectangle, 3)));
 
     Sleep(kSettledMs);
@@ -399,7 +353,7 @@ TEST_F(SaverEndToEnd, RunShowsTheWindowsFrameSurvivesAJiggleAndEndsOnAMove) {
 // 2-pixel jiggle after that second is measured from where it rested, and leaves the saver
 // running; a real move still ends it.
 TEST_F(SaverEndToEnd, RunMeasuresMovesFromWhereThePointerRestedAfterTheFirstSecond) {
-    Store(2, 3, 0);
+    ASSERT_TRUE(StoreSaverValues(2, 3, 0));
     const POINT start{300, 300};
     MarovelProcess process;
     ASSERT_NE(StartRunning(process, start), nullptr);
@@ -418,7 +372,7 @@ TEST_F(SaverEndToEnd, RunMeasuresMovesFromWhereThePointerRestedAfterTheFirstSeco
 // At speed -2000 the timer's first tick comes after 3 s; the first frame shows long before,
 // as soon as the window does. The saver's window has no taskbar button.
 TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
-    Store(2, 3, -2000);
+    ASSERT_TRUE(StoreSaverValues(2, 3, -2000));
     MarovelProcess process;
     HWND window = StartRunning(process, {500, 400});
     ASSERT_NE(window, nullptr);
@@ -437,7 +391,7 @@ TEST_F(SaverEndToEnd, RunShowsTheFirstFrameAtOnceAtASlowSpeed) {
 // where the pointer already is, either wheel, an extra button, and another window taking the
 // activation.
 TEST_F(SaverEndToEnd, RunEndsOnAKeyAClickTheWheelsAndTheLossOfActivation) {
-    Store(2, 10, 900);
+    ASSERT_TRUE(StoreSaverValues(2, 10, 900));
     struct Way {
         const char* name;
         DWORD mouseFlags;  // a mouse event to send, or 0

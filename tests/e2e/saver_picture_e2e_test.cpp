@@ -32,39 +32,19 @@
 
 namespace {
 
-constexpr char kDesktop[] = "marovel-picture";
-constexpr char kDesktopSize[] = "1024x768";
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr char kSaverClass[] = "MarovelScreenSaver";
+constexpr TestDesktop kDesktop{"marovel-picture", 1024, 768};
 constexpr COLORREF kDefaultColour = RGB(40, 80, 120);
 constexpr COLORREF kChosenColour = RGB(200, 60, 30);
 constexpr DWORD kExitTimeoutMs = 10000;
 constexpr DWORD kSettledMs = 1500;
 
-Pixels CaptureScreen(int width = kScreenWidth, int height = kScreenHeight) {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels = ReadPixels(screen, 0, 0, width, height);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 void StoreSettings(const std::wstring& picture) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+    ClearSaverValues();
+    ASSERT_TRUE(StoreSaverValues(0, 10, 900));  // no shapes, density 10, the default speed
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const DWORD numbers[] = {0, 10, 900};  // no shapes, density 10, the default speed
-    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
-    for (int i = 0; i < 3; ++i) {
-        RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numbers[i]),
-                       sizeof(DWORD));
-    }
     RegSetValueExW(key, L"Picture", 0, REG_SZ, reinterpret_cast<const BYTE*>(picture.c_str()),
                    static_cast<DWORD>((picture.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
@@ -105,15 +85,13 @@ std::vector<uint8_t> PngClaimingAHugePicture() {
 class SaverPicture : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(UseTestDesktop(kDesktop, kDesktopSize)) << "cannot make the test desktop";
+        ASSERT_TRUE(UseTestDesktop(kDesktop)) << "cannot make the test desktop";
         ASSERT_FALSE(BuiltFilePath("MAROVEL_SCR").empty()) << "MAROVEL_SCR is not set";
         folder_.emplace("marovel-picture");
-        saver_ = folder_->Path("Marovel.scr");
-        ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver_.c_str(), FALSE));
-        ASSERT_TRUE(WriteBmp24(folder_->Path("b.bmp").c_str(), 1024, 768,
-                               [](int, int) { return kDefaultColour; }));
+        saver_ = InstallSaver(*folder_, kDefaultColour);
+        ASSERT_FALSE(saver_.empty()) << "MAROVEL_SCR names no saver to copy";
     }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath); }
+    void TearDown() override { ClearSaverValues(); }
 
     // Runs /s with `picture` chosen: the screen must come to show `colour` whole while the
     // saver runs, and a key must end it. Prints how long each took.
@@ -121,18 +99,14 @@ class SaverPicture : public testing::Test {
                                   COLORREF colour) {
         StoreSettings(picture);
         ASSERT_TRUE(user_input::MoveTo({500, 400}));
-        char system[MAX_PATH] = {};
-        GetSystemDirectoryA(system, MAX_PATH);
         MarovelProcess process;
-        ASSERT_TRUE(process.StartProgram(saver_, system, " /s", kDesktop)) << name;
-        ASSERT_TRUE(
-            WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-            << name << ": no saver window";
+        ASSERT_TRUE(process.StartSaver(saver_, "/s", kDesktop.name)) << name;
+        ASSERT_NE(process.WaitForSaverWindow(), nullptr) << name << ": no saver window";
         const ULONGLONG shown = GetTickCount64();
         Pixels screen;
         const bool seen = WaitFor(
             [&] {
-                screen = CaptureScreen();
+                screen = CaptureScreen(kDesktop.Screen());
                 return AllPixelsAre(screen, colour);
             },
             10000, 50);
@@ -256,23 +230,18 @@ TEST(SaverPhoto, ASidewaysJpegCoversTheScreenUprightWithNoBlackRowOrColumn) {
     ASSERT_EQ(reference.width, width) << "no reference decode for " << size;
 
     TempFolder folder("marovel-photo");
-    const std::string saver = folder.Path("Marovel.scr");
-    ASSERT_TRUE(CopyFileA(BuiltFilePath("MAROVEL_SCR").c_str(), saver.c_str(), FALSE));
-    ASSERT_TRUE(WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,
-                           [](int, int) { return kDefaultColour; }));
+    const std::string saver = InstallSaver(folder, kDefaultColour);
+    ASSERT_FALSE(saver.empty()) << "MAROVEL_SCR names no saver to copy";
     StoreSettings(Wide(photos + "\\sideways.jpg"));
     ASSERT_TRUE(user_input::MoveTo({width / 2, height / 2}));
-    char system[MAX_PATH] = {};
-    GetSystemDirectoryA(system, MAX_PATH);
     MarovelProcess process;
-    ASSERT_TRUE(process.StartProgram(saver, system, " /s", desktop.c_str()));
-    ASSERT_TRUE(WaitFor([&] { return !process.VisibleWindowsOfClass(kSaverClass).empty(); }, 15000))
-        << "no saver window";
+    ASSERT_TRUE(process.StartSaver(saver, "/s", desktop.c_str()));
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
     Pixels screen;
     int difference = 0;
     const bool seen = WaitFor(
         [&] {
-            screen = CaptureScreen(width, height);
+            screen = CaptureScreen({0, 0, width, height});
             difference = LargestCellDifference(screen, reference);
             return difference <= kScalingTolerance;
         },
@@ -285,7 +254,7 @@ TEST(SaverPhoto, ASidewaysJpegCoversTheScreenUprightWithNoBlackRowOrColumn) {
     DWORD code = 99;
     EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code));
     EXPECT_EQ(code, 0u);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+    ClearSaverValues();
 }
 
 }  // namespace

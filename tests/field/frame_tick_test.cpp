@@ -325,6 +325,7 @@ TEST_F(FrameTickTest, DensityAboveTheTableDrawsTheWholeTableInIndexOrder) {
 
 // Every frame asks for the whole window to be repainted, without erasing it first, whatever
 // was drawn.
+// Beside draw_surface_test's Invalidate test: only this one proves the tick asks every frame.
 TEST_F(FrameTickTest, EveryFrameMarksTheWholeWindowForRepaintingWithoutErasing) {
     struct Case {
         int32_t density;

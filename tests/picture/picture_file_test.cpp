@@ -193,6 +193,7 @@ TEST_F(PictureFileTest, AFileLongerThanTheReadBoundIsBlack) {
 // pace; or as copies of two pictures in turn. Every frame shows one of the pictures or black, never
 // anything else, and some show each picture written. A file cut short (being written) keeps the
 // last picture: where nothing is deleted or left cut short for long, no frame is black.
+// Beside the churn soaks: only this one checks every frame, each way of writing, in process.
 TEST_F(PictureFileTest, FramesGoOnWhileALinuxProgramChangesTheFile) {
     if (!LinuxFiles::Available()) {
         GTEST_SKIP() << "needs Wine on Linux";

@@ -83,6 +83,7 @@ TEST(SaverSettingsTest, StoresNegativeSpeedsAsSigned32BitAndReadsThemBack) {
 
 // What the dialog reads from the extremes a person can type, stored and read back by the saver,
 // draws as many shapes at the same timer period as Marovel.exe given the same texts.
+// Beside saver_window_test: only this one starts from the typed text, with no registry.
 TEST(SaverSettingsTest, DialogExtremesRunAsTheWindowRunsThem) {
     struct Case {
         const char* density;

@@ -110,6 +110,7 @@ TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost)
 
 // Whatever the dialog stored runs as Marovel.exe runs it (the density as read, the period by the
 // one rule), and the first frame (the scatter) is there when the window is, before any tick.
+// Beside saver_settings_test: only this one goes through the registry into a running saver.
 TEST(SaverPreviewTest, RunsStoredExtremesAsTheWindowAndDrawsTheFirstFrameAtOnce) {
     struct Case {
         int32_t density;

@@ -10,8 +10,9 @@
 # Usage: recording_test.sh BUILD_DIR
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
 export MAROVEL_BUILD_DIR=$1
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 run_env=$1/run-env
 out=$(mktemp -d)
 other_xvfb=
@@ -29,12 +30,6 @@ seconds=3
 rate=10
 
 failures=0
-check() {
-    if ! eval "$2"; then
-        echo "FAILED: $1"
-        failures=$((failures + 1))
-    fi
-}
 
 "$root/scripts/run.sh" --record --kind ellipse --density 40 --speed 900 --seconds $seconds --out "$out"
 rc=$?
@@ -69,13 +64,8 @@ check "the first frame is drawn, not black (mean brightness ${mean:-?}/1000)" '[
 
 # The saver on another display, 1600 x 1200, as on a desktop: run.sh keeps its Wine session
 # there, and stores the settings it is given.
-for n in $(seq 150 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-other_xvfb=$!
-other=":$n"
-for _ in $(seq 1 50); do DISPLAY=$other xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+other=$(start_x_server "$out/xvfb.pid" /dev/null 150 199 Xvfb -screen 0 1600x1200x24 -nolisten tcp)
+other_xvfb=$(cat "$out/xvfb.pid")
 DISPLAY=$other MAROVEL_OWN_DISPLAY='' "$root/scripts/run.sh" --saver --kind ellipse --density 40 \
     --speed 500 </dev/null &
 desktop_run=$!

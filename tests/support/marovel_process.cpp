@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "saver/saver_registry.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/window_helpers.h"
 
@@ -26,6 +27,8 @@ void RegisterVirtualDesktopSize(const char* name, const char* size) {
     RegCloseKey(key);
 }
 
+}  // namespace
+
 Pixels CaptureScreen(const RECT& r) {
     const HDC screen = GetDC(nullptr);
     Pixels pixels = ReadPixels(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -33,7 +36,37 @@ Pixels CaptureScreen(const RECT& r) {
     return pixels;
 }
 
-}  // namespace
+std::string InstallSaver(const TempFolder& folder, COLORREF pictureColour) {
+    const std::string built = BuiltFilePath("MAROVEL_SCR");
+    const std::string saver = folder.Path("Marovel.scr");
+    const bool made = !built.empty() && CopyFileA(built.c_str(), saver.c_str(), FALSE) &&
+                      WriteBmp24(folder.Path("b.bmp").c_str(), 1024, 768,
+                                 [&](int, int) { return pictureColour; });
+    return made ? saver : std::string();
+}
+
+bool StoreSaverValues(DWORD kind, int32_t density, int32_t speed) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const DWORD values[] = {kind, static_cast<DWORD>(density), static_cast<DWORD>(speed)};
+    const wchar_t* names[] = {L"Kind", L"Density", L"Speed"};
+    bool written = true;
+    for (int i = 0; i < 3; ++i) {
+        written =
+            RegSetValueExW(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]),
+                           sizeof(DWORD)) == ERROR_SUCCESS &&
+            written;
+    }
+    RegCloseKey(key);
+    return written;
+}
+
+void ClearSaverValues() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaverKeyPath);
+}
 
 bool UseTestDesktop() {
     return UseTestDesktop(kDesktopName, "1280x1024");
@@ -48,6 +81,11 @@ bool UseTestDesktop(const char* name, const char* size) {
             return false;
     }
     return SetThreadDesktop(desktop) != FALSE;
+}
+
+bool UseTestDesktop(const TestDesktop& desktop) {
+    const std::string size = std::to_string(desktop.width) + "x" + std::to_string(desktop.height);
+    return UseTestDesktop(desktop.name, size.c_str());
 }
 
 // A Unix path (as CMake writes it) made into one Windows programs understand: Wine shows the
@@ -107,6 +145,13 @@ bool MarovelProcess::StartProgram(const std::string& program, const std::string&
     return false;
 }
 
+bool MarovelProcess::StartSaver(const std::string& saver, const std::string& arguments,
+                                const char* desktop) {
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    return StartProgram(saver, system, " " + arguments, desktop);
+}
+
 HWND MarovelProcess::MainWindow() const {
     return FindFirstWindow({.processId = process_.dwProcessId, .className = "MY"});
 }
@@ -161,6 +206,18 @@ bool MarovelProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
 std::vector<HWND> MarovelProcess::VisibleWindowsOfClass(const char* className) const {
     return FindWindows(
         {.processId = process_.dwProcessId, .className = className, .visibleOnly = true});
+}
+
+HWND MarovelProcess::WaitForSaverWindow(DWORD timeoutMs) const {
+    HWND window = nullptr;
+    WaitFor(
+        [&] {
+            const std::vector<HWND> found = VisibleWindowsOfClass(kSaverClass);
+            window = found.empty() ? nullptr : found.front();
+            return window != nullptr;
+        },
+        timeoutMs);
+    return window;
 }
 
 bool MarovelProcess::IsRunning() const {

@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/pixels.h"
+#include "tests/support/temp_folder.h"
 
 // Puts the calling thread on the test desktop, making the desktop on first use. Windows,
 // input and screen reads of this thread then all concern that desktop.
@@ -18,6 +20,19 @@ bool UseTestDesktop();
 // The same for a virtual desktop of another name and size ("1024x768"): the screen the
 // programs started on it see. A thread stays on the first desktop it takes.
 bool UseTestDesktop(const char* name, const char* size);
+
+// A virtual desktop of a test's own: its name and its screen, the size the programs started on
+// it see.
+struct TestDesktop {
+    const char* name;
+    int width;
+    int height;
+    RECT Screen() const { return {0, 0, width, height}; }
+};
+bool UseTestDesktop(const TestDesktop& desktop);
+
+// The window class of the saver's windows, full-screen or in a preview.
+inline constexpr char kSaverClass[] = "MarovelScreenSaver";
 
 // The Marovel.exe of the build, as a Windows path; empty when MAROVEL_EXE is not set.
 std::string MarovelExePath();
@@ -41,6 +56,9 @@ class MarovelProcess {
     // Starts `program` (a Windows path) the same way, on the desktop named `desktop`.
     bool StartProgram(const std::string& program, const std::string& workingFolder,
                       const std::string& arguments, const char* desktop);
+    // Starts the saver at `saver` with `arguments` ("/s", "/c:123") from the system's folder,
+    // as the system starts a screen saver, on the desktop named `desktop`.
+    bool StartSaver(const std::string& saver, const std::string& arguments, const char* desktop);
 
     // The program's main window ("MY"), visible or not; NULL until it exists.
     HWND MainWindow() const;
@@ -58,6 +76,8 @@ class MarovelProcess {
     // Waits for the process to end; false if it is still running after the timeout.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
     bool IsRunning() const;
+    // Waits for the saver's first visible window (kSaverClass); NULL when none shows in time.
+    HWND WaitForSaverWindow(DWORD timeoutMs = 15000) const;
     // The process's visible top-level windows of one class.
     std::vector<HWND> VisibleWindowsOfClass(const char* className) const;
 
@@ -65,6 +85,8 @@ class MarovelProcess {
     PROCESS_INFORMATION process_{};
 };
 
+// What the screen shows in `area`, in screen coordinates.
+Pixels CaptureScreen(const RECT& area);
 // What the screen shows in a window's client area, read from the screen itself.
 Pixels CaptureClient(HWND window);
 // What the screen shows of the whole window, frame included.
@@ -74,3 +96,13 @@ RECT RectInClient(HWND window, HWND client);
 
 // Saves a capture as a 24-bit BMP in the tests' artefacts folder; returns the path.
 std::string SaveArtefact(const Pixels& pixels, const std::string& name);
+
+// Marovel.scr set up in `folder` as a user's system holds it: a copy of the build's
+// (MAROVEL_SCR) beside a 1024 x 768 b.bmp of one colour, the picture it reads from its own
+// folder. The copy's path; empty when MAROVEL_SCR is not set or a file cannot be written.
+std::string InstallSaver(const TempFolder& folder, COLORREF pictureColour);
+// The saver's three settings written as REG_DWORD values into its key, as they are, in range
+// or not (the saver decides what counts); false when the key or a value cannot be written.
+bool StoreSaverValues(DWORD kind, int32_t density, int32_t speed);
+// Takes the saver's key away, so that it starts at its defaults.
+void ClearSaverValues();
