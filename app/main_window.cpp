@@ -6,13 +6,13 @@
 #include "dialogs/dialog_box.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "gdi/gdi_guard.h"
 #include "res/resource.h"
-#include "saver/screen_layout.h"
 
 char g_title[kShellTextSize];
 char g_className[kShellTextSize];
@@ -90,8 +90,8 @@ LRESULT LayOutScene(HWND window, WPARAM kind, LPARAM size) {
         s.shownY = 0;
         s.Create(window, kMainBufferWidth, kMainBufferHeight);
     } else {
-        const Rect scene = SceneOnMonitor({0, 0, clientSize.cx, clientSize.cy},
-                                          {kBackgroundWidth, kBackgroundHeight}, 0, 0);
+        const Rect scene = FitAndCentre({0, 0, clientSize.cx, clientSize.cy},
+                                        {kBackgroundWidth, kBackgroundHeight}, 0, 0);
         s.shownX = scene.left;
         s.shownY = scene.top;
         const int32_t w = scene.right - scene.left;

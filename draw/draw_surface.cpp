@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "draw/area_union.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "gdi/gdi_guard.h"
 
@@ -109,27 +110,11 @@ void DrawSurface::CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const {
     }
 }
 
-namespace {
-
-int32_t FloorScaled(int32_t value, int32_t to, int32_t from) {
-    const int64_t product = int64_t{value} * to;
-    const int64_t q = product / from;
-    return static_cast<int32_t>(product % from != 0 && product < 0 ? q - 1 : q);
-}
-
-int32_t CeilScaled(int32_t value, int32_t to, int32_t from) {
-    return -FloorScaled(-value, to, from);
-}
-
-}  // namespace
-
 Rect DrawSurface::BufferPixels(Rect area) const {
     if (!Scaled() || width <= 0 || height <= 0) {
         return area;
     }
-    return {FloorScaled(area.left, pixelWidth, width), FloorScaled(area.top, pixelHeight, height),
-            CeilScaled(area.right, pixelWidth, width),
-            CeilScaled(area.bottom, pixelHeight, height)};
+    return ScaleOutwards(area, {width, height}, {pixelWidth, pixelHeight});
 }
 
 void DrawSurface::Invalidate(HWND window) {

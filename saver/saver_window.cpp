@@ -183,16 +183,9 @@ void AddChanges(AreaUnion& due, int b, const FrameChanges& changes) {
             continue;
         }
         const Rect& scene = g_saver.scenes[s];
-        const bool atItsSize = DrawnAtItsSize(surface, scene);
+        const int32_t margin = DrawnAtItsSize(surface, scene) ? 0 : kRepaintMargin;
         for (int i = 0; i < count; ++i) {
-            if (atItsSize) {
-                const Rect r = surface.BufferPixels(areas[i]);
-                due.Add({scene.left + std::max(r.left, 0), scene.top + std::max(r.top, 0),
-                         std::min(scene.left + r.right, scene.right),
-                         std::min(scene.top + r.bottom, scene.bottom)});
-            } else {
-                due.Add(SceneAreaOnScreen(areas[i], kScene, scene, kRepaintMargin));
-            }
+            due.Add(SceneAreaOnScreen(areas[i], kScene, scene, margin));
         }
     }
 }
