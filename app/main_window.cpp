@@ -81,26 +81,18 @@ LRESULT LayOutScene(HWND window, WPARAM kind, LPARAM size) {
     }
     clientSize = {LOWORD(size), HIWORD(size)};
     const bool beyond = clientSize.cx > kBackgroundWidth && clientSize.cy > kBackgroundHeight;
+    const SceneSize drawing = beyond ? SceneSize{kBackgroundWidth, kBackgroundHeight}
+                                     : SceneSize{kMainBufferWidth, kMainBufferHeight};
+    const Rect shown = beyond ? FitAndCentre({0, 0, clientSize.cx, clientSize.cy}, drawing, 0, 0)
+                              : Rect{0, 0, kMainBufferWidth, kMainBufferHeight};
+    const SceneSize pixels{shown.right - shown.left, shown.bottom - shown.top};
     DrawSurface& s = g_mainSurface;
-    if (!beyond) {
-        if (!s.Scaled()) {
-            return 0;
-        }
-        s.shownX = 0;
-        s.shownY = 0;
-        s.Create(window, kMainBufferWidth, kMainBufferHeight);
-    } else {
-        const Rect scene = FitAndCentre({0, 0, clientSize.cx, clientSize.cy},
-                                        {kBackgroundWidth, kBackgroundHeight}, 0, 0);
-        s.shownX = scene.left;
-        s.shownY = scene.top;
-        const int32_t w = scene.right - scene.left;
-        const int32_t h = scene.bottom - scene.top;
-        if (s.Scaled() && w == s.pixelWidth && h == s.pixelHeight) {
-            return 0;
-        }
-        s.CreateScaled(window, kBackgroundWidth, kBackgroundHeight, w, h);
+    s.shownX = shown.left;
+    s.shownY = shown.top;
+    if (s.MadeFor(drawing, pixels)) {
+        return 0;
     }
+    s.CreateScaled(window, drawing.width, drawing.height, pixels.width, pixels.height);
     RedrawFrame();
     s.Invalidate(window);
     return 0;

@@ -117,8 +117,22 @@ Rect DrawSurface::BufferPixels(Rect area) const {
     return ScaleOutwards(area, {width, height}, {pixelWidth, pixelHeight});
 }
 
+bool DrawSurface::MadeFor(SceneSize drawing, SceneSize pixels) const {
+    return width == drawing.width && height == drawing.height && pixelWidth == pixels.width &&
+           pixelHeight == pixels.height;
+}
+
 void DrawSurface::Invalidate(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
+}
+
+void DrawSurface::InvalidateWhole(HWND window) {
+    if (!Scaled()) {
+        Invalidate(window);
+        return;
+    }
+    const Rect scene{0, 0, width, height};
+    InvalidateAreas(window, &scene, 1);
 }
 
 // One request for the whole union: each InvalidateRect is a round trip to the window server.
@@ -146,6 +160,10 @@ bool DrawSurface::ClipTo(const Rect* areas, int count) {
     // The DC keeps a copy of the region; ours is deleted on return. A clip region is in the
     // buffer's pixels whatever the mapping.
     return clip.get() && SelectClipRgn(memoryDc, clip.get()) != ERROR;
+}
+
+int32_t DrawSurface::ClipSlack() const {
+    return Scaled() ? 2 : 0;
 }
 
 void DrawSurface::ClipNone() {

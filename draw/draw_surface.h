@@ -9,6 +9,7 @@
 
 #include "draw/grid_geometry.h"
 #include "draw/rect.h"
+#include "draw/scene_geometry.h"
 
 // Grid, string, white clear, text style: the surface's fixed interface; the program calls none.
 class DrawSurface {
@@ -23,6 +24,9 @@ class DrawSurface {
     void CreateScaled(HWND window, int32_t width, int32_t height, int32_t pixelWidth,
                       int32_t pixelHeight);
     bool Scaled() const { return pixelWidth != width || pixelHeight != height; }
+    // Whether the buffer was made (Create or CreateScaled) for drawing coordinates of `drawing`
+    // on `pixels`: a window laid out again at the same size keeps it.
+    bool MadeFor(SceneSize drawing, SceneSize pixels) const;
     // The buffer pixels that `area` (drawing coordinates) touches, rounded outwards.
     Rect BufferPixels(Rect area) const;
     void Paint(HWND window);
@@ -30,10 +34,18 @@ class DrawSurface {
     // window `dc` draws on) with the buffer's top-left corner at `x`, `y`.
     void CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const;
     void Invalidate(HWND window);
+    // Marks the whole frame for repainting: the window's whole client area for an unscaled
+    // buffer; for a scaled one only where its scene shows, as the black around it does not
+    // change.
+    void InvalidateWhole(HWND window);
     // Partial frames: marks only `areas` for repainting; limits drawing in the buffer to the
     // union of `areas` until ClipNone (false, and no limit, when the platform cannot).
     void InvalidateAreas(HWND window, const Rect* areas, int count);
     bool ClipTo(const Rect* areas, int count);
+    // How far beyond the areas of a clip, in drawing coordinates, a shape drawn under it may
+    // still colour a pixel: on a scaled buffer the clip is rounded outwards to whole pixels and
+    // every edge lands on the nearest pixel. 0 on an unscaled one, where both are exact.
+    int32_t ClipSlack() const;
     void ClipNone();
     void ClearBlack();
     void ClearWhite();

@@ -122,21 +122,16 @@ void DrawBackground(DrawSurface& surface) {
     surface.DrawPicture(BackgroundPicture(pixels), 0, 0, kBackgroundWidth, kBackgroundHeight);
 }
 
-// The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
-// buffer the clip is rounded outwards to whole pixels and every edge lands on the nearest
-// pixel, so a shape is tested against its areas widened by kScaledSlack: drawing one more
-// shape under a clip costs nothing on screen, leaving one out would.
-constexpr int32_t kScaledSlack = 2;
+// The areas a shape must touch to be drawn again inside the clip of `areas`: widened by the
+// surface's clip slack, as drawing one more shape under a clip costs nothing on screen and
+// leaving one out would.
 Rect touchedAreas[kMaxShapes];
 
 const Rect* TouchedAreas(const DrawSurface& surface, const Rect* areas, int count) {
-    if (!surface.Scaled()) {
-        return areas;
-    }
+    const int32_t slack = surface.ClipSlack();
     for (int i = 0; i < count; ++i) {
         const Rect& a = areas[i];
-        touchedAreas[i] = {a.left - kScaledSlack, a.top - kScaledSlack, a.right + kScaledSlack,
-                           a.bottom + kScaledSlack};
+        touchedAreas[i] = {a.left - slack, a.top - slack, a.right + slack, a.bottom + slack};
     }
     return touchedAreas;
 }
@@ -265,14 +260,10 @@ FrameChanges ComposeNextFrame() {
 
 void FrameTick(HWND window) {
     const FrameChanges changes = ComposeNextFrame();
-    if (!changes.whole) {
-        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
-    } else if (g_mainSurface.Scaled()) {
-        // Only the scene: the black around it does not change.
-        const Rect scene{0, 0, g_mainSurface.width, g_mainSurface.height};
-        g_mainSurface.InvalidateAreas(window, &scene, 1);
+    if (changes.whole) {
+        g_mainSurface.InvalidateWhole(window);
     } else {
-        g_mainSurface.Invalidate(window);
+        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
     }
 }
 

@@ -78,6 +78,20 @@ bool SameSize(SceneSize a, SceneSize b) {
     return a.width == b.width && a.height == b.height;
 }
 
+// A buffer's drawing coordinates and pixels, for the size a scene wants (ComposedSize): the
+// scene spread over those pixels, or for {0, 0} the main window's plain buffer.
+struct BufferSize {
+    SceneSize drawing;
+    SceneSize pixels;
+};
+
+BufferSize BufferFor(SceneSize wanted) {
+    if (wanted.width > 0) {
+        return {kScene, wanted};
+    }
+    return {{kMainBufferWidth, kMainBufferHeight}, {kMainBufferWidth, kMainBufferHeight}};
+}
+
 // The buffer sizes the scenes want (ComposedSize; {0, 0} for the plain buffer), each once, in
 // the order of the first scene that wants it, and which one each scene takes. Beyond
 // kMaxSceneBuffers sizes a scene takes the largest buffer, stretched.
@@ -117,9 +131,8 @@ bool MakeSceneBuffers(HWND window) {
     bool same = count == g_saver.bufferCount;
     for (int b = 0; b < count && same; ++b) {
         const DrawSurface& surface = g_saver.buffers[b].surface;
-        const SceneSize made =
-            surface.Scaled() ? SceneSize{surface.pixelWidth, surface.pixelHeight} : SceneSize{};
-        same = surface.memoryDc && SameSize(made, sizes[b]);
+        const BufferSize size = BufferFor(sizes[b]);
+        same = surface.memoryDc && surface.MadeFor(size.drawing, size.pixels);
     }
     if (same) {
         return false;
@@ -129,13 +142,9 @@ bool MakeSceneBuffers(HWND window) {
         buffer.last.valid = false;
     }
     for (int b = 0; b < count; ++b) {
-        DrawSurface& surface = g_saver.buffers[b].surface;
-        if (sizes[b].width > 0) {
-            surface.CreateScaled(window, kScene.width, kScene.height, sizes[b].width,
-                                 sizes[b].height);
-        } else {
-            surface.Create(window, kMainBufferWidth, kMainBufferHeight);
-        }
+        const BufferSize size = BufferFor(sizes[b]);
+        g_saver.buffers[b].surface.CreateScaled(window, size.drawing.width, size.drawing.height,
+                                                size.pixels.width, size.pixels.height);
     }
     g_saver.bufferCount = count;
     return true;
