@@ -231,7 +231,7 @@ bool AdvanceField() {
     return scatter;
 }
 
-FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter) {
+FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool whole) {
     const ShapeKind kind = g_settings.kind;
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
@@ -239,13 +239,13 @@ FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter) {
     const SceneMapping mapping(surface);
     int areas = -1;
     FrameChanges changes{false, changedAreas, 0};
-    if (!scatter && DrawChanges(surface, last, kind, count, &areas)) {
+    if (!whole && DrawChanges(surface, last, kind, count, &areas)) {
         changes.count = areas;
     } else {
         DrawPlan(surface, kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
-        const bool known = !scatter && areas >= 0 && PictureDrawn() == last.picture;
+        const bool known = !whole && areas >= 0 && PictureDrawn() == last.picture;
         changes = {!known, changedAreas, known ? areas : 0};
     }
     RememberFrame(surface, last, kind, count);
@@ -277,12 +277,7 @@ void SetBackgroundFit(PictureFit fit) {
 }
 
 void RedrawFrame(DrawSurface& surface, LastFrame& last) {
-    const ShapeKind kind = g_settings.kind;
-    const int count = ShapesInUse(g_settings.density);
-    MeasureAndPlan(surface, kind, count);
-    const SceneMapping mapping(surface);
-    DrawPlan(surface, kind);
-    RememberFrame(surface, last, kind, count);
+    ComposeFrame(surface, last, true);
 }
 
 void RedrawFrame() {
