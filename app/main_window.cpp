@@ -11,7 +11,6 @@
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "gdi/gdi_guard.h"
 #include "res/resource.h"
 
 char g_title[kShellTextSize];
@@ -57,17 +56,13 @@ LRESULT NextFrame(HWND window) {
 // did; one beyond it gets black around the buffer, never the class's window colour.
 LRESULT PaintFrame(HWND window) {
     const DrawSurface& s = g_mainSurface;
-    if (s.shownX == 0 && s.shownY == 0 && clientSize.cx <= s.pixelWidth &&
+    if (s.shown.left == 0 && s.shown.top == 0 && clientSize.cx <= s.pixelWidth &&
         clientSize.cy <= s.pixelHeight) {
         g_mainSurface.Paint(window);
         return 0;
     }
-    PAINTSTRUCT paint{};
-    const PaintDc cycle(window, paint);
-    s.CopyTo(cycle.get(), paint.rcPaint, s.shownX, s.shownY);
-    ExcludeClipRect(cycle.get(), s.shownX, s.shownY, s.shownX + s.pixelWidth,
-                    s.shownY + s.pixelHeight);
-    FillRect(cycle.get(), &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const ShownBuffer whole{&s, s.shown};
+    PaintShownBuffers(window, {0, 0, s.width, s.height}, &whole, 1);
     return 0;
 }
 
@@ -87,8 +82,7 @@ LRESULT LayOutScene(HWND window, WPARAM kind, LPARAM size) {
                               : Rect{0, 0, kMainBufferWidth, kMainBufferHeight};
     const SceneSize pixels{shown.right - shown.left, shown.bottom - shown.top};
     DrawSurface& s = g_mainSurface;
-    s.shownX = shown.left;
-    s.shownY = shown.top;
+    s.shown = shown;
     if (s.MadeFor(drawing, pixels)) {
         return 0;
     }

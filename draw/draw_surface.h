@@ -29,6 +29,9 @@ class DrawSurface {
     bool MadeFor(SceneSize drawing, SceneSize pixels) const;
     // The buffer pixels that `area` (drawing coordinates) touches, rounded outwards.
     Rect BufferPixels(Rect area) const;
+    // Whether `scene` (drawing coordinates) has the size of `shown` in the buffer's pixels, so
+    // that it shows there copied one pixel to one rather than stretched.
+    bool OneToOne(const Rect& scene, const Rect& shown) const;
     void Paint(HWND window);
     // Copies, one pixel to one, the buffer's pixels under `due` (client coordinates of the
     // window `dc` draws on) with the buffer's top-left corner at `x`, `y`.
@@ -110,10 +113,9 @@ class DrawSurface {
     // it, and equal these unless the buffer is scaled (CreateScaled).
     int32_t pixelWidth;
     int32_t pixelHeight;
-    // Where the buffer's top-left corner shows in the window's client area: 0, 0 but for a
-    // main window grown beyond its block, which centres a scaled scene.
-    int32_t shownX;
-    int32_t shownY;
+    // Where the buffer shows in the window's client area, at its size in pixels: from 0, 0
+    // but for a main window grown beyond its block, which centres a scaled scene.
+    Rect shown;
 
     // Deletes the memory DC and the back buffer, if there are any: the surface then shows
     // nothing until the next Create. The program's surfaces live as long as the process; the
@@ -136,6 +138,17 @@ class SceneMapping {
   private:
     HDC dc_;
 };
+
+// A buffer and where it shows in a window's client area.
+struct ShownBuffer {
+    const DrawSurface* surface;  // none: its rectangle stays black
+    Rect shown;
+};
+
+// Paints the update region of `window`: each of `count` buffers' `scene` (drawing
+// coordinates) in its rectangle, copied one pixel to one where the scene has the rectangle's
+// size in the buffer's pixels and stretched into it otherwise; black everywhere else.
+void PaintShownBuffers(HWND window, const Rect& scene, const ShownBuffer* buffers, int count);
 
 // Platform colour from stored components: the low 8 bits of each, red in the lowest byte.
 inline COLORREF SurfaceColour(int32_t red, int32_t green, int32_t blue) {

@@ -29,14 +29,10 @@ constexpr SceneSize kScene{kBackgroundWidth, kBackgroundHeight};
 constexpr int32_t kRepaintMargin = 2;
 constexpr Rect kWholeScene{0, 0, kScene.width, kScene.height};
 
-RECT ToRect(const Rect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 BOOL CALLBACK AddMonitor(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT area, LPARAM origin) {
     const auto* topLeft = reinterpret_cast<const POINT*>(origin);
     if (g_saver.sceneCount < kMaxSaverScenes) {
-        g_saver.scenes[g_saver.sceneCount++] = SceneFillingMonitor(
+        g_saver.shown[g_saver.sceneCount++] = SceneFillingMonitor(
             {area->left, area->top, area->right, area->bottom}, topLeft->x, topLeft->y);
     }
     return TRUE;
@@ -52,26 +48,8 @@ void LayOutPreview(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     g_saver.sceneCount = 1;
-    g_saver.scenes[0] =
+    g_saver.shown[0] =
         SceneFillingMonitor({client.left, client.top, client.right, client.bottom}, 0, 0);
-}
-
-int32_t Width(const Rect& r) {
-    return r.right - r.left;
-}
-
-int32_t Height(const Rect& r) {
-    return r.bottom - r.top;
-}
-
-// The scene's size in a buffer's pixels.
-Rect ScenePixels(const DrawSurface& surface) {
-    return surface.BufferPixels(kWholeScene);
-}
-
-bool DrawnAtItsSize(const DrawSurface& surface, const Rect& scene) {
-    const Rect pixels = ScenePixels(surface);
-    return Width(scene) == Width(pixels) && Height(scene) == Height(pixels);
 }
 
 bool SameSize(SceneSize a, SceneSize b) {
@@ -98,7 +76,7 @@ BufferSize BufferFor(SceneSize wanted) {
 int ChooseBuffers(SceneSize* sizes, int* chosen) {
     int count = 0;
     for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const SceneSize want = ComposedSize(g_saver.scenes[s], kScene);
+        const SceneSize want = ComposedSize(g_saver.shown[s], kScene);
         int b = 0;
         while (b < count && !SameSize(sizes[b], want)) {
             ++b;
@@ -191,8 +169,8 @@ void AddChanges(AreaUnion& due, int b, const FrameChanges& changes) {
         if (g_saver.sceneBuffer[s] != b) {
             continue;
         }
-        const Rect& scene = g_saver.scenes[s];
-        const int32_t margin = DrawnAtItsSize(surface, scene) ? 0 : kRepaintMargin;
+        const Rect& scene = g_saver.shown[s];
+        const int32_t margin = surface.OneToOne(kWholeScene, scene) ? 0 : kRepaintMargin;
         for (int i = 0; i < count; ++i) {
             due.Add(SceneAreaOnScreen(areas[i], kScene, scene, margin));
         }
@@ -223,36 +201,15 @@ LRESULT NextFrame(HWND window) {
     return 0;
 }
 
-// Each scene copied from its buffer into its rectangle under the update region, black
-// elsewhere: one pixel to one where it was composed at that size, stretched into any other.
+// Each scene copied from its buffer into where it shows, black elsewhere.
 LRESULT PaintScenes(HWND window) {
-    PAINTSTRUCT paint{};
-    const PaintDc cycle(window, paint);
-    const HDC dc = cycle.get();
-    if (!dc) {
-        return 0;
-    }
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    RECT shown{};
+    ShownBuffer shown[kMaxSaverScenes];
     for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const Rect& placed = g_saver.scenes[s];
-        const RECT scene = ToRect(placed);
         const int b = g_saver.sceneBuffer[s];
-        const DrawSurface& surface = g_saver.buffers[b < g_saver.bufferCount ? b : 0].surface;
-        if (b < g_saver.bufferCount && surface.memoryDc &&
-            IntersectRect(&shown, &scene, &paint.rcPaint)) {
-            if (DrawnAtItsSize(surface, placed)) {
-                surface.CopyTo(dc, shown, scene.left, scene.top);
-            } else {
-                const Rect pixels = ScenePixels(surface);
-                StretchBlt(dc, scene.left, scene.top, Width(placed), Height(placed),
-                           surface.memoryDc, 0, 0, Width(pixels), Height(pixels), SRCCOPY);
-            }
-        }
-        ExcludeClipRect(dc, scene.left, scene.top, scene.right, scene.bottom);
+        shown[s] = {b < g_saver.bufferCount ? &g_saver.buffers[b].surface : nullptr,
+                    g_saver.shown[s]};
     }
-    FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PaintShownBuffers(window, kWholeScene, shown, g_saver.sceneCount);
     return 0;
 }
 

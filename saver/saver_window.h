@@ -37,7 +37,7 @@ struct SaverState {
     POINT startCursor;    // the pointer when the settling time ended (until then, the last seen)
     ULONGLONG startTick;  // when the window was made
     int sceneCount;
-    Rect scenes[kMaxSaverScenes];      // where the scene shows, in client coordinates
+    Rect shown[kMaxSaverScenes];       // where each scene shows, in client coordinates
     int sceneBuffer[kMaxSaverScenes];  // which of `buffers` composes it
     int bufferCount;
     SceneBuffer buffers[kMaxSceneBuffers];
