@@ -116,10 +116,10 @@ Rect DrawSurface::BufferPixels(Rect area) const {
     return ScaleOutwards(area, {width, height}, {pixelWidth, pixelHeight});
 }
 
-bool DrawSurface::OneToOne(const Rect& scene, const Rect& shown) const {
+bool DrawSurface::OneToOne(const Rect& scene, const Rect& place) const {
     const Rect pixels = BufferPixels(scene);
-    return pixels.right - pixels.left == shown.right - shown.left &&
-           pixels.bottom - pixels.top == shown.bottom - shown.top;
+    return pixels.right - pixels.left == place.right - place.left &&
+           pixels.bottom - pixels.top == place.bottom - place.top;
 }
 
 bool DrawSurface::MadeFor(SceneSize drawing, SceneSize pixels) const {

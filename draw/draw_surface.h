@@ -29,9 +29,9 @@ class DrawSurface {
     bool MadeFor(SceneSize drawing, SceneSize pixels) const;
     // The buffer pixels that `area` (drawing coordinates) touches, rounded outwards.
     Rect BufferPixels(Rect area) const;
-    // Whether `scene` (drawing coordinates) has the size of `shown` in the buffer's pixels, so
+    // Whether `scene` (drawing coordinates) has the size of `place` in the buffer's pixels, so
     // that it shows there copied one pixel to one rather than stretched.
-    bool OneToOne(const Rect& scene, const Rect& shown) const;
+    bool OneToOne(const Rect& scene, const Rect& place) const;
     void Paint(HWND window);
     // Copies, one pixel to one, the buffer's pixels under `due` (client coordinates of the
     // window `dc` draws on) with the buffer's top-left corner at `x`, `y`.
