@@ -6,13 +6,12 @@
 #include "dialogs/dialog_box.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "gdi/gdi_guard.h"
 #include "res/resource.h"
-#include "saver/screen_layout.h"
 
 char g_title[kShellTextSize];
 char g_className[kShellTextSize];
@@ -57,17 +56,13 @@ LRESULT NextFrame(HWND window) {
 // did; one beyond it gets black around the buffer, never the class's window colour.
 LRESULT PaintFrame(HWND window) {
     const DrawSurface& s = g_mainSurface;
-    if (s.shownX == 0 && s.shownY == 0 && clientSize.cx <= s.pixelWidth &&
+    if (s.shown.left == 0 && s.shown.top == 0 && clientSize.cx <= s.pixelWidth &&
         clientSize.cy <= s.pixelHeight) {
         g_mainSurface.Paint(window);
         return 0;
     }
-    PAINTSTRUCT paint{};
-    const PaintDc cycle(window, paint);
-    s.CopyTo(cycle.get(), paint.rcPaint, s.shownX, s.shownY);
-    ExcludeClipRect(cycle.get(), s.shownX, s.shownY, s.shownX + s.pixelWidth,
-                    s.shownY + s.pixelHeight);
-    FillRect(cycle.get(), &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const ShownBuffer whole{&s, s.shown};
+    PaintShownBuffers(window, {0, 0, s.width, s.height}, &whole, 1);
     return 0;
 }
 
@@ -81,26 +76,17 @@ LRESULT LayOutScene(HWND window, WPARAM kind, LPARAM size) {
     }
     clientSize = {LOWORD(size), HIWORD(size)};
     const bool beyond = clientSize.cx > kBackgroundWidth && clientSize.cy > kBackgroundHeight;
+    const SceneSize drawing = beyond ? SceneSize{kBackgroundWidth, kBackgroundHeight}
+                                     : SceneSize{kMainBufferWidth, kMainBufferHeight};
+    const Rect shown = beyond ? FitAndCentre({0, 0, clientSize.cx, clientSize.cy}, drawing, 0, 0)
+                              : Rect{0, 0, kMainBufferWidth, kMainBufferHeight};
+    const SceneSize pixels{shown.right - shown.left, shown.bottom - shown.top};
     DrawSurface& s = g_mainSurface;
-    if (!beyond) {
-        if (!s.Scaled()) {
-            return 0;
-        }
-        s.shownX = 0;
-        s.shownY = 0;
-        s.Create(window, kMainBufferWidth, kMainBufferHeight);
-    } else {
-        const Rect scene = SceneOnMonitor({0, 0, clientSize.cx, clientSize.cy},
-                                          {kBackgroundWidth, kBackgroundHeight}, 0, 0);
-        s.shownX = scene.left;
-        s.shownY = scene.top;
-        const int32_t w = scene.right - scene.left;
-        const int32_t h = scene.bottom - scene.top;
-        if (s.Scaled() && w == s.pixelWidth && h == s.pixelHeight) {
-            return 0;
-        }
-        s.CreateScaled(window, kBackgroundWidth, kBackgroundHeight, w, h);
+    s.shown = shown;
+    if (s.MadeFor(drawing, pixels)) {
+        return 0;
     }
+    s.CreateScaled(window, drawing.width, drawing.height, pixels.width, pixels.height);
     RedrawFrame();
     s.Invalidate(window);
     return 0;

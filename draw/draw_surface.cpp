@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "draw/area_union.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "gdi/gdi_guard.h"
 
@@ -24,8 +25,7 @@ DrawSurface::DrawSurface()
       buffersMade(0),
       pixelWidth(kMainBufferWidth),
       pixelHeight(kMainBufferHeight),
-      shownX(0),
-      shownY(0) {
+      shown{0, 0, kMainBufferWidth, kMainBufferHeight} {
     SetTextStyle(15, 255, 0, 0);
     SetPen(1, 255, 0, 0);
     SetBrush(255, 0, 0);
@@ -90,7 +90,7 @@ void DrawSurface::Paint(HWND window) {
     {
         const PaintDc cycle(window, paint);
         windowDc = cycle.get();
-        CopyTo(windowDc, paint.rcPaint, shownX, shownY);
+        CopyTo(windowDc, paint.rcPaint, shown.left, shown.top);
     }
     // Given back by EndPaint.
     windowDc = nullptr;
@@ -109,31 +109,35 @@ void DrawSurface::CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const {
     }
 }
 
-namespace {
-
-int32_t FloorScaled(int32_t value, int32_t to, int32_t from) {
-    const int64_t product = int64_t{value} * to;
-    const int64_t q = product / from;
-    return static_cast<int32_t>(product % from != 0 && product < 0 ? q - 1 : q);
-}
-
-int32_t CeilScaled(int32_t value, int32_t to, int32_t from) {
-    return -FloorScaled(-value, to, from);
-}
-
-}  // namespace
-
 Rect DrawSurface::BufferPixels(Rect area) const {
     if (!Scaled() || width <= 0 || height <= 0) {
         return area;
     }
-    return {FloorScaled(area.left, pixelWidth, width), FloorScaled(area.top, pixelHeight, height),
-            CeilScaled(area.right, pixelWidth, width),
-            CeilScaled(area.bottom, pixelHeight, height)};
+    return ScaleOutwards(area, {width, height}, {pixelWidth, pixelHeight});
+}
+
+bool DrawSurface::OneToOne(const Rect& scene, const Rect& place) const {
+    const Rect pixels = BufferPixels(scene);
+    return pixels.right - pixels.left == place.right - place.left &&
+           pixels.bottom - pixels.top == place.bottom - place.top;
+}
+
+bool DrawSurface::MadeFor(SceneSize drawing, SceneSize pixels) const {
+    return width == drawing.width && height == drawing.height && pixelWidth == pixels.width &&
+           pixelHeight == pixels.height;
 }
 
 void DrawSurface::Invalidate(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
+}
+
+void DrawSurface::InvalidateWhole(HWND window) {
+    if (!Scaled()) {
+        Invalidate(window);
+        return;
+    }
+    const Rect scene{0, 0, width, height};
+    InvalidateAreas(window, &scene, 1);
 }
 
 // One request for the whole union: each InvalidateRect is a round trip to the window server.
@@ -141,7 +145,8 @@ void DrawSurface::InvalidateAreas(HWND window, const Rect* areas, int count) {
     AreaUnion due;
     for (int i = 0; i < count; ++i) {
         const Rect r = BufferPixels(areas[i]);
-        due.Add({r.left + shownX, r.top + shownY, r.right + shownX, r.bottom + shownY});
+        due.Add(
+            {r.left + shown.left, r.top + shown.top, r.right + shown.left, r.bottom + shown.top});
     }
     if (!due.get()) {
         Invalidate(window);
@@ -163,6 +168,10 @@ bool DrawSurface::ClipTo(const Rect* areas, int count) {
     return clip.get() && SelectClipRgn(memoryDc, clip.get()) != ERROR;
 }
 
+int32_t DrawSurface::ClipSlack() const {
+    return Scaled() ? 2 : 0;
+}
+
 void DrawSurface::ClipNone() {
     if (memoryDc) {
         SelectClipRgn(memoryDc, nullptr);
@@ -181,6 +190,41 @@ void DrawSurface::ClearWhite() {
     if (memoryDc) {
         PatBlt(memoryDc, 0, 0, pixelWidth, pixelHeight, WHITENESS);
     }
+}
+
+// A smoothing stretch, its brush origin at the window's corner, set only when a buffer is
+// stretched: a copy one to one needs neither.
+void PaintShownBuffers(HWND window, const Rect& scene, const ShownBuffer* buffers, int count) {
+    PAINTSTRUCT paint{};
+    const PaintDc cycle(window, paint);
+    const HDC dc = cycle.get();
+    if (!dc) {
+        return;
+    }
+    bool smoothing = false;
+    for (int i = 0; i < count; ++i) {
+        const DrawSurface* surface = buffers[i].surface;
+        const Rect& at = buffers[i].shown;
+        const RECT shown{at.left, at.top, at.right, at.bottom};
+        RECT due{};
+        if (surface && surface->memoryDc && IntersectRect(&due, &shown, &paint.rcPaint)) {
+            if (surface->OneToOne(scene, at)) {
+                surface->CopyTo(dc, due, at.left, at.top);
+            } else {
+                const Rect pixels = surface->BufferPixels(scene);
+                if (!smoothing) {
+                    SetStretchBltMode(dc, HALFTONE);
+                    SetBrushOrgEx(dc, 0, 0, nullptr);
+                    smoothing = true;
+                }
+                StretchBlt(dc, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                           surface->memoryDc, pixels.left, pixels.top, pixels.right - pixels.left,
+                           pixels.bottom - pixels.top, SRCCOPY);
+            }
+        }
+        ExcludeClipRect(dc, at.left, at.top, at.right, at.bottom);
+    }
+    FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 SceneMapping::SceneMapping(const DrawSurface& surface)

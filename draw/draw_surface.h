@@ -9,6 +9,7 @@
 
 #include "draw/grid_geometry.h"
 #include "draw/rect.h"
+#include "draw/scene_geometry.h"
 
 // Grid, string, white clear, text style: the surface's fixed interface; the program calls none.
 class DrawSurface {
@@ -23,17 +24,31 @@ class DrawSurface {
     void CreateScaled(HWND window, int32_t width, int32_t height, int32_t pixelWidth,
                       int32_t pixelHeight);
     bool Scaled() const { return pixelWidth != width || pixelHeight != height; }
+    // Whether the buffer was made (Create or CreateScaled) for drawing coordinates of `drawing`
+    // on `pixels`: a window laid out again at the same size keeps it.
+    bool MadeFor(SceneSize drawing, SceneSize pixels) const;
     // The buffer pixels that `area` (drawing coordinates) touches, rounded outwards.
     Rect BufferPixels(Rect area) const;
+    // Whether `scene` (drawing coordinates) has the size of `place` in the buffer's pixels, so
+    // that it shows there copied one pixel to one rather than stretched.
+    bool OneToOne(const Rect& scene, const Rect& place) const;
     void Paint(HWND window);
     // Copies, one pixel to one, the buffer's pixels under `due` (client coordinates of the
     // window `dc` draws on) with the buffer's top-left corner at `x`, `y`.
     void CopyTo(HDC dc, const RECT& due, int32_t x, int32_t y) const;
     void Invalidate(HWND window);
+    // Marks the whole frame for repainting: the window's whole client area for an unscaled
+    // buffer; for a scaled one only where its scene shows, as the black around it does not
+    // change.
+    void InvalidateWhole(HWND window);
     // Partial frames: marks only `areas` for repainting; limits drawing in the buffer to the
     // union of `areas` until ClipNone (false, and no limit, when the platform cannot).
     void InvalidateAreas(HWND window, const Rect* areas, int count);
     bool ClipTo(const Rect* areas, int count);
+    // How far beyond the areas of a clip, in drawing coordinates, a shape drawn under it may
+    // still colour a pixel: on a scaled buffer the clip is rounded outwards to whole pixels and
+    // every edge lands on the nearest pixel. 0 on an unscaled one, where both are exact.
+    int32_t ClipSlack() const;
     void ClipNone();
     void ClearBlack();
     void ClearWhite();
@@ -98,10 +113,9 @@ class DrawSurface {
     // it, and equal these unless the buffer is scaled (CreateScaled).
     int32_t pixelWidth;
     int32_t pixelHeight;
-    // Where the buffer's top-left corner shows in the window's client area: 0, 0 but for a
-    // main window grown beyond its block, which centres a scaled scene.
-    int32_t shownX;
-    int32_t shownY;
+    // Where the buffer shows in the window's client area, at its size in pixels: from 0, 0
+    // but for a main window grown beyond its block, which centres a scaled scene.
+    Rect shown;
 
     // Deletes the memory DC and the back buffer, if there are any: the surface then shows
     // nothing until the next Create. The program's surfaces live as long as the process; the
@@ -124,6 +138,17 @@ class SceneMapping {
   private:
     HDC dc_;
 };
+
+// A buffer and where it shows in a window's client area.
+struct ShownBuffer {
+    const DrawSurface* surface;  // none: its rectangle stays black
+    Rect shown;
+};
+
+// Paints the update region of `window`: each of `count` buffers' `scene` (drawing
+// coordinates) in its rectangle, copied one pixel to one where the scene has the rectangle's
+// size in the buffer's pixels and stretched into it otherwise; black everywhere else.
+void PaintShownBuffers(HWND window, const Rect& scene, const ShownBuffer* buffers, int count);
 
 // Platform colour from stored components: the low 8 bits of each, red in the lowest byte.
 inline COLORREF SurfaceColour(int32_t red, int32_t green, int32_t blue) {

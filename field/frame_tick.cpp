@@ -122,21 +122,16 @@ void DrawBackground(DrawSurface& surface) {
     surface.DrawPicture(BackgroundPicture(pixels), 0, 0, kBackgroundWidth, kBackgroundHeight);
 }
 
-// The areas a shape must touch to be drawn again inside the clip of `areas`. On a scaled
-// buffer the clip is rounded outwards to whole pixels and every edge lands on the nearest
-// pixel, so a shape is tested against its areas widened by kScaledSlack: drawing one more
-// shape under a clip costs nothing on screen, leaving one out would.
-constexpr int32_t kScaledSlack = 2;
+// The areas a shape must touch to be drawn again inside the clip of `areas`: widened by the
+// surface's clip slack, as drawing one more shape under a clip costs nothing on screen and
+// leaving one out would.
 Rect touchedAreas[kMaxShapes];
 
 const Rect* TouchedAreas(const DrawSurface& surface, const Rect* areas, int count) {
-    if (!surface.Scaled()) {
-        return areas;
-    }
+    const int32_t slack = surface.ClipSlack();
     for (int i = 0; i < count; ++i) {
         const Rect& a = areas[i];
-        touchedAreas[i] = {a.left - kScaledSlack, a.top - kScaledSlack, a.right + kScaledSlack,
-                           a.bottom + kScaledSlack};
+        touchedAreas[i] = {a.left - slack, a.top - slack, a.right + slack, a.bottom + slack};
     }
     return touchedAreas;
 }
@@ -236,7 +231,7 @@ bool AdvanceField() {
     return scatter;
 }
 
-FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter) {
+FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool whole) {
     const ShapeKind kind = g_settings.kind;
     // Only the shapes the field holds: a density above the table draws the whole table.
     const int count = ShapesInUse(g_settings.density);
@@ -244,13 +239,13 @@ FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter) {
     const SceneMapping mapping(surface);
     int areas = -1;
     FrameChanges changes{false, changedAreas, 0};
-    if (!scatter && DrawChanges(surface, last, kind, count, &areas)) {
+    if (!whole && DrawChanges(surface, last, kind, count, &areas)) {
         changes.count = areas;
     } else {
         DrawPlan(surface, kind);
         // Drawn whole as the changes were too large a share, or could not be clipped: over the
         // same picture the pixels still differ from the last frame's only in those areas.
-        const bool known = !scatter && areas >= 0 && PictureDrawn() == last.picture;
+        const bool known = !whole && areas >= 0 && PictureDrawn() == last.picture;
         changes = {!known, changedAreas, known ? areas : 0};
     }
     RememberFrame(surface, last, kind, count);
@@ -265,14 +260,10 @@ FrameChanges ComposeNextFrame() {
 
 void FrameTick(HWND window) {
     const FrameChanges changes = ComposeNextFrame();
-    if (!changes.whole) {
-        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
-    } else if (g_mainSurface.Scaled()) {
-        // Only the scene: the black around it does not change.
-        const Rect scene{0, 0, g_mainSurface.width, g_mainSurface.height};
-        g_mainSurface.InvalidateAreas(window, &scene, 1);
+    if (changes.whole) {
+        g_mainSurface.InvalidateWhole(window);
     } else {
-        g_mainSurface.Invalidate(window);
+        g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
     }
 }
 
@@ -286,12 +277,7 @@ void SetBackgroundFit(PictureFit fit) {
 }
 
 void RedrawFrame(DrawSurface& surface, LastFrame& last) {
-    const ShapeKind kind = g_settings.kind;
-    const int count = ShapesInUse(g_settings.density);
-    MeasureAndPlan(surface, kind, count);
-    const SceneMapping mapping(surface);
-    DrawPlan(surface, kind);
-    RememberFrame(surface, last, kind, count);
+    ComposeFrame(surface, last, true);
 }
 
 void RedrawFrame() {

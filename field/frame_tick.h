@@ -52,9 +52,10 @@ struct LastFrame {
 bool AdvanceField();
 
 // Composes the field as it stands in `surface`, whose last frame `last` describes (and is
-// updated); `scatter` as AdvanceField said. Several buffers compose the same frame one after
-// the other; the areas of the result stay valid only until the next composition.
-FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool scatter);
+// updated): only what changed since then, or all of it when `whole` (a scatter, as
+// AdvanceField said, or a new buffer). Several buffers compose the same frame one after the
+// other; the areas of the result stay valid only until the next composition.
+FrameChanges ComposeFrame(DrawSurface& surface, LastFrame& last, bool whole);
 
 // Advances the shape field one tick and composes the frame in the main surface; asks for no
 // repaint, so a window that shows the buffer otherwise (scaled) repaints what changed itself.

@@ -1,154 +1,32 @@
-// The saver's window: the scene laid out on the monitors (or the host), a buffer per size of
-// monitor, frames on the timer, the copies on paint, and the ways the saver ends; see
-// saver_window.h.
+// The saver's window: its class, the full-screen window and the preview, and the procedure
+// that starts the saver, brings the frames on the timer, paints, lays the scenes out again when
+// the displays change, and ends as the rules say; see saver_window.h.
 #include "saver/saver_window.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include "draw/area_union.h"
-#include "draw/draw_surface.h"
-#include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
-#include "gdi/gdi_guard.h"
 #include "res/resource.h"
 #include "saver/saver_registry.h"
-#include "saver/screen_layout.h"
-
-SaverState g_saver;
+#include "saver/saver_rules.h"
+#include "saver/saver_scenes.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"MarovelScreenSaver";
 constexpr UINT_PTR kAnimationTimer = 1;
-constexpr SceneSize kScene{kBackgroundWidth, kBackgroundHeight};
-// A smoothing stretch colours a screen pixel from the source pixels around it, so a changed
-// area is repainted this much wider.
-constexpr int32_t kRepaintMargin = 2;
-constexpr Rect kWholeScene{0, 0, kScene.width, kScene.height};
 
-RECT ToRect(const Rect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
+// The full-screen window's owner, never shown: no taskbar button.
+HWND fullScreenOwner;
 
-BOOL CALLBACK AddMonitor(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT area, LPARAM origin) {
-    const auto* topLeft = reinterpret_cast<const POINT*>(origin);
-    if (g_saver.sceneCount < kMaxSaverScenes) {
-        g_saver.scenes[g_saver.sceneCount++] = SceneFillingMonitor(
-            {area->left, area->top, area->right, area->bottom}, topLeft->x, topLeft->y);
+// One frame on the timer, and the first as the window is made; a preview whose host has gone
+// ends instead.
+LRESULT NextFrame(HWND window) {
+    if (!EndWithoutHost(window)) {
+        ComposeScenes(window);
     }
-    return TRUE;
+    return 0;
 }
-
-// One scene per monitor, in the coordinates of a window whose top-left corner is `origin`.
-void LayOutMonitors(POINT origin) {
-    g_saver.sceneCount = 0;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&origin));
-}
-
-void LayOutPreview(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    g_saver.sceneCount = 1;
-    g_saver.scenes[0] =
-        SceneFillingMonitor({client.left, client.top, client.right, client.bottom}, 0, 0);
-}
-
-int32_t Width(const Rect& r) {
-    return r.right - r.left;
-}
-
-int32_t Height(const Rect& r) {
-    return r.bottom - r.top;
-}
-
-// The scene's size in a buffer's pixels.
-Rect ScenePixels(const DrawSurface& surface) {
-    return surface.BufferPixels(kWholeScene);
-}
-
-bool DrawnAtItsSize(const DrawSurface& surface, const Rect& scene) {
-    const Rect pixels = ScenePixels(surface);
-    return Width(scene) == Width(pixels) && Height(scene) == Height(pixels);
-}
-
-bool SameSize(SceneSize a, SceneSize b) {
-    return a.width == b.width && a.height == b.height;
-}
-
-// The buffer sizes the scenes want (ComposedSize; {0, 0} for the plain buffer), each once, in
-// the order of the first scene that wants it, and which one each scene takes. Beyond
-// kMaxSceneBuffers sizes a scene takes the largest buffer, stretched.
-int ChooseBuffers(SceneSize* sizes, int* chosen) {
-    int count = 0;
-    for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const SceneSize want = ComposedSize(g_saver.scenes[s], kScene);
-        int b = 0;
-        while (b < count && !SameSize(sizes[b], want)) {
-            ++b;
-        }
-        if (b == count && count < kMaxSceneBuffers) {
-            sizes[count++] = want;
-        } else if (b == count) {
-            b = 0;
-            for (int i = 1; i < count; ++i) {
-                if (int64_t{sizes[i].width} * sizes[i].height >
-                    int64_t{sizes[b].width} * sizes[b].height) {
-                    b = i;
-                }
-            }
-        }
-        chosen[s] = b;
-    }
-    return count;
-}
-
-// The buffers the frames are composed in: one per size of scene at least as large as the
-// background, at that size, so each monitor gets its frame one pixel to one with no stretch
-// per frame and monitors of one size share it; and the main window's 1200 x 800 for the rest,
-// copied where a scene has the background's size and stretched into smaller ones. When the
-// sizes wanted are not those of the buffers there are, all are made again and the field drawn
-// into each at once. True when they were.
-bool MakeSceneBuffers(HWND window) {
-    SceneSize sizes[kMaxSceneBuffers]{};
-    const int count = ChooseBuffers(sizes, g_saver.sceneBuffer);
-    bool same = count == g_saver.bufferCount;
-    for (int b = 0; b < count && same; ++b) {
-        const DrawSurface& surface = g_saver.buffers[b].surface;
-        const SceneSize made =
-            surface.Scaled() ? SceneSize{surface.pixelWidth, surface.pixelHeight} : SceneSize{};
-        same = surface.memoryDc && SameSize(made, sizes[b]);
-    }
-    if (same) {
-        return false;
-    }
-    for (SceneBuffer& buffer : g_saver.buffers) {
-        buffer.surface.Release();
-        buffer.last.valid = false;
-    }
-    for (int b = 0; b < count; ++b) {
-        DrawSurface& surface = g_saver.buffers[b].surface;
-        if (sizes[b].width > 0) {
-            surface.CreateScaled(window, kScene.width, kScene.height, sizes[b].width,
-                                 sizes[b].height);
-        } else {
-            surface.Create(window, kMainBufferWidth, kMainBufferHeight);
-        }
-    }
-    g_saver.bufferCount = count;
-    return true;
-}
-
-void RedrawScenes() {
-    for (int b = 0; b < g_saver.bufferCount; ++b) {
-        RedrawFrame(g_saver.buffers[b].surface, g_saver.buffers[b].last);
-    }
-}
-
-// One frame on the timer; also the first, composed as the window is made.
-LRESULT NextFrame(HWND window);
 
 // The stored settings, the layout and its buffers (frames are planned and drawn exactly as in
 // the main window) and the timer at the stored speed, as Marovel.exe uses what its dialog
@@ -160,97 +38,18 @@ LRESULT StartSaver(HWND window) {
     g_settings.kind = stored.kind;
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);
-    if (g_saver.preview) {
+    if (g_saverRules.preview) {
         LayOutPreview(window);
     }
     MakeSceneBuffers(window);
     NextFrame(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
-    GetCursorPos(&g_saver.startCursor);
-    g_saver.startTick = GetTickCount64();
+    StartSettling();
     return 0;
 }
 
-// Adds to `due` where what a frame changed in buffer `b` shows, on every scene it composes: a
-// scene drawn at its size gets exactly the buffer pixels that changed; a stretched one their
-// image, widened for the smoothing.
-void AddChanges(AreaUnion& due, int b, const FrameChanges& changes) {
-    const DrawSurface& surface = g_saver.buffers[b].surface;
-    const Rect* areas = changes.whole ? &kWholeScene : changes.areas;
-    const int count = changes.whole ? 1 : changes.count;
-    for (int s = 0; s < g_saver.sceneCount; ++s) {
-        if (g_saver.sceneBuffer[s] != b) {
-            continue;
-        }
-        const Rect& scene = g_saver.scenes[s];
-        const bool atItsSize = DrawnAtItsSize(surface, scene);
-        for (int i = 0; i < count; ++i) {
-            if (atItsSize) {
-                const Rect r = surface.BufferPixels(areas[i]);
-                due.Add({scene.left + std::max(r.left, 0), scene.top + std::max(r.top, 0),
-                         std::min(scene.left + r.right, scene.right),
-                         std::min(scene.top + r.bottom, scene.bottom)});
-            } else {
-                due.Add(SceneAreaOnScreen(areas[i], kScene, scene, kRepaintMargin));
-            }
-        }
-    }
-}
-
-// The field moves once, and the same frame is composed in every buffer; each buffer's last
-// frame decides what it redraws. Then one repaint request for the union of the changes, as
-// each is a round trip to the window server. A preview whose host has gone ends even if the
-// platform has not destroyed it with the host.
-LRESULT NextFrame(HWND window) {
-    if (g_saver.preview && !IsWindow(g_saver.host)) {
-        DestroyWindow(window);
-        return 0;
-    }
-    const bool scatter = AdvanceField();
-    AreaUnion due;
-    for (int b = 0; b < g_saver.bufferCount; ++b) {
-        // The areas a composition gives stay valid only until the next buffer's.
-        AddChanges(due, b,
-                   ComposeFrame(g_saver.buffers[b].surface, g_saver.buffers[b].last, scatter));
-    }
-    if (!due.get()) {
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    }
-    InvalidateRgn(window, due.get(), FALSE);
-    return 0;
-}
-
-// Each scene copied from its buffer into its rectangle under the update region, black
-// elsewhere: one pixel to one where it was composed at that size, stretched into any other.
-LRESULT PaintScenes(HWND window) {
-    PAINTSTRUCT paint{};
-    const PaintDc cycle(window, paint);
-    const HDC dc = cycle.get();
-    if (!dc) {
-        return 0;
-    }
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    RECT shown{};
-    for (int s = 0; s < g_saver.sceneCount; ++s) {
-        const Rect& placed = g_saver.scenes[s];
-        const RECT scene = ToRect(placed);
-        const int b = g_saver.sceneBuffer[s];
-        const DrawSurface& surface = g_saver.buffers[b < g_saver.bufferCount ? b : 0].surface;
-        if (b < g_saver.bufferCount && surface.memoryDc &&
-            IntersectRect(&shown, &scene, &paint.rcPaint)) {
-            if (DrawnAtItsSize(surface, placed)) {
-                surface.CopyTo(dc, shown, scene.left, scene.top);
-            } else {
-                const Rect pixels = ScenePixels(surface);
-                StretchBlt(dc, scene.left, scene.top, Width(placed), Height(placed),
-                           surface.memoryDc, 0, 0, Width(pixels), Height(pixels), SRCCOPY);
-            }
-        }
-        ExcludeClipRect(dc, scene.left, scene.top, scene.right, scene.bottom);
-    }
-    FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+LRESULT Paint(HWND window) {
+    PaintScenes(window);
     return 0;
 }
 
@@ -258,7 +57,7 @@ LRESULT PaintScenes(HWND window) {
 // scale): the window covers the virtual screen again, the scenes are laid out on the monitors
 // as they are now, and a buffer of a new size gets the field drawn at once.
 LRESULT LayOutAgain(HWND window) {
-    if (g_saver.preview) {
+    if (g_saverRules.preview) {
         return 0;
     }
     const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
@@ -272,67 +71,10 @@ LRESULT LayOutAgain(HWND window) {
     return 0;
 }
 
-bool Settling() {
-    return GetTickCount64() - g_saver.startTick < kSaverSettleMs;
-}
-
-LRESULT EndSaver(HWND window) {
-    if (!g_saver.preview) {
-        DestroyWindow(window);
-    }
-    return 0;
-}
-
-// Any button or either wheel, as a person reaching for the mouse.
-LRESULT EndOnClick(HWND window) {
-    return Settling() ? 0 : EndSaver(window);
-}
-
-// Moves within a few pixels of where the pointer rested when the settling time ended are a
-// table's tremor, not a person. Until then every move only sets that place.
-LRESULT EndOnMove(HWND window) {
-    POINT now{};
-    GetCursorPos(&now);
-    if (Settling()) {
-        g_saver.startCursor = now;
-        return 0;
-    }
-    const bool moved = std::abs(now.x - g_saver.startCursor.x) > kSaverMoveSlack ||
-                       std::abs(now.y - g_saver.startCursor.y) > kSaverMoveSlack;
-    return moved ? EndSaver(window) : 0;
-}
-
-LRESULT EndOnDeactivation(HWND window, WPARAM active) {
-    return active ? 0 : EndSaver(window);
-}
-
-LRESULT HideOrKeepCursor(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_saver.preview) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    SetCursor(nullptr);
-    return TRUE;
-}
-
-// A click in the host's preview leaves the focus where it is.
-LRESULT MouseActivation() {
-    return g_saver.preview ? MA_NOACTIVATE : MA_ACTIVATE;
-}
-
 LRESULT StopAnimation(HWND window) {
     KillTimer(window, kAnimationTimer);
     PostQuitMessage(0);
     return 0;
-}
-
-// The keys go to the focus window of the foreground thread: the saver asks to be the
-// foreground window (which a process started by the system, or by the foreground process, may
-// do), and makes itself the active and focus window of its thread, which under a window
-// manager asks it for the focus.
-void TakeTheInput(HWND window) {
-    SetForegroundWindow(window);
-    SetActiveWindow(window);
-    SetFocus(window);
 }
 
 }  // namespace
@@ -355,14 +97,14 @@ bool RegisterSaverClass(HINSTANCE instance) {
 
 HWND CreateFullScreenSaver(HINSTANCE instance) {
     const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
-    g_saver.preview = false;
-    g_saver.host = nullptr;
+    g_saverRules.preview = false;
+    g_saverRules.host = nullptr;
     LayOutMonitors(origin);
     // An owned window has no taskbar button, as a tool window has none; but a window manager
     // gives a tool window (a utility window to it) no focus, and the saver must take the keys.
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                        instance, nullptr);
-    g_saver.owner = owner;
+    fullScreenOwner = owner;
     const HWND window =
         CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Marovel", WS_POPUP, origin.x, origin.y,
                         GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
@@ -379,9 +121,9 @@ HWND CreateFullScreenSaver(HINSTANCE instance) {
 }
 
 void DestroyFullScreenOwner() {
-    if (g_saver.owner) {
-        DestroyWindow(g_saver.owner);
-        g_saver.owner = nullptr;
+    if (fullScreenOwner) {
+        DestroyWindow(fullScreenOwner);
+        fullScreenOwner = nullptr;
     }
 }
 
@@ -390,8 +132,8 @@ HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
     if (!IsWindow(host) || !GetClientRect(host, &client)) {
         return nullptr;
     }
-    g_saver.preview = true;
-    g_saver.host = host;
+    g_saverRules.preview = true;
+    g_saverRules.host = host;
     const HWND window =
         CreateWindowExW(0, kClassName, L"Marovel", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                         client.bottom, host, nullptr, instance, nullptr);
@@ -408,7 +150,7 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_TIMER:
             return NextFrame(window);
         case WM_PAINT:
-            return PaintScenes(window);
+            return Paint(window);
         case WM_ERASEBKGND:
             return TRUE;  // the paint fills the black itself
         case WM_DISPLAYCHANGE:

@@ -1,44 +1,9 @@
-// The scene's place on the monitors; see screen_layout.h. Products are taken in 64 bits: a
-// monitor's side times the scene's fits there whatever the sizes.
+// The scene's place on the monitors; see screen_layout.h. Sums are taken in 64 bits, so a
+// margin at the end of the 32-bit range is cut to the scene rather than wrapping.
 #include "saver/screen_layout.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-int32_t FloorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return static_cast<int32_t>((a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q);
-}
-
-int32_t CeilDiv(int64_t a, int64_t b) {
-    return -FloorDiv(-a, b);
-}
-
-}  // namespace
-
-Rect SceneOnMonitor(const Rect& monitor, SceneSize scene, int32_t originX, int32_t originY) {
-    const int64_t mw = int64_t{monitor.right} - monitor.left;
-    const int64_t mh = int64_t{monitor.bottom} - monitor.top;
-    const int32_t left = monitor.left - originX;
-    const int32_t top = monitor.top - originY;
-    if (mw <= 0 || mh <= 0 || scene.width <= 0 || scene.height <= 0) {
-        return {left, top, left, top};
-    }
-    // Full width when the monitor is the narrower in proportion, else full height; the other
-    // side rounded to the nearest pixel.
-    int64_t w = mw;
-    int64_t h = mh;
-    if (mw * scene.height <= mh * scene.width) {
-        h = (2 * mw * scene.height + scene.width) / (2 * int64_t{scene.width});
-    } else {
-        w = (2 * mh * scene.width + scene.height) / (2 * int64_t{scene.height});
-    }
-    const int32_t x = left + static_cast<int32_t>((mw - w) / 2);
-    const int32_t y = top + static_cast<int32_t>((mh - h) / 2);
-    return {x, y, x + static_cast<int32_t>(w), y + static_cast<int32_t>(h)};
-}
 
 Rect SceneFillingMonitor(const Rect& monitor, int32_t originX, int32_t originY) {
     const int32_t left = monitor.left - originX;
@@ -64,10 +29,12 @@ Rect SceneAreaOnScreen(const Rect& area, SceneSize scene, const Rect& placed, in
     if (pw <= 0 || ph <= 0 || scene.width <= 0 || scene.height <= 0) {
         return {placed.left, placed.top, placed.left, placed.top};
     }
-    const int64_t left = placed.left + FloorDiv(area.left * pw, scene.width) - int64_t{margin};
-    const int64_t top = placed.top + FloorDiv(area.top * ph, scene.height) - int64_t{margin};
-    const int64_t right = placed.left + CeilDiv(area.right * pw, scene.width) + int64_t{margin};
-    const int64_t bottom = placed.top + CeilDiv(area.bottom * ph, scene.height) + int64_t{margin};
+    const Rect scaled =
+        ScaleOutwards(area, scene, {static_cast<int32_t>(pw), static_cast<int32_t>(ph)});
+    const int64_t left = int64_t{placed.left} + scaled.left - margin;
+    const int64_t top = int64_t{placed.top} + scaled.top - margin;
+    const int64_t right = int64_t{placed.left} + scaled.right + margin;
+    const int64_t bottom = int64_t{placed.top} + scaled.bottom + margin;
     Rect r{static_cast<int32_t>(std::clamp<int64_t>(left, placed.left, placed.right)),
            static_cast<int32_t>(std::clamp<int64_t>(top, placed.top, placed.bottom)),
            static_cast<int32_t>(std::clamp<int64_t>(right, placed.left, placed.right)),

@@ -1,21 +1,10 @@
-// Where the scene goes on a monitor or in a window: over all of it, or scaled to fit with its
-// proportions kept, centred, in the coordinates of the one window that covers the whole
-// virtual screen; which buffer composes it; and where an area of the scene that changed lands
-// there. Pure functions, no platform header.
+// Where the saver's scene goes on a monitor: over all of it, in the coordinates of the one
+// window that covers the whole virtual screen; which buffer composes it; and where an area of
+// the scene that changed lands there. Pure functions, no platform header.
 #pragma once
 
 #include "draw/rect.h"
-
-// The scene as the frame draws it: the background's size, at the buffer's top-left corner.
-struct SceneSize {
-    int32_t width;
-    int32_t height;
-};
-
-// The largest rectangle of the scene's proportions inside `monitor`, centred in it (odd
-// spare pixels go right and below), moved so that `origin` (the window's top-left corner
-// in screen coordinates) becomes 0,0. An empty monitor gives an empty rectangle at its place.
-Rect SceneOnMonitor(const Rect& monitor, SceneSize scene, int32_t originX, int32_t originY);
+#include "draw/scene_geometry.h"
 
 // The whole of `monitor`, moved so that `origin` becomes 0,0: the scene spread over the
 // monitor, its width and height scaled each by their own factor.

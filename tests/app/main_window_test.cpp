@@ -174,8 +174,8 @@ TEST_F(MainWindowTest, TheSceneIsScaledOnlyForAClientAreaBeyondTheBlock) {
         EXPECT_EQ(g_mainSurface.Scaled(), scaled) << what;
         EXPECT_EQ(g_mainSurface.pixelWidth, c.buffer.cx) << what;
         EXPECT_EQ(g_mainSurface.pixelHeight, c.buffer.cy) << what;
-        EXPECT_EQ(g_mainSurface.shownX, c.shown.x) << what;
-        EXPECT_EQ(g_mainSurface.shownY, c.shown.y) << what;
+        EXPECT_EQ(g_mainSurface.shown.left, c.shown.x) << what;
+        EXPECT_EQ(g_mainSurface.shown.top, c.shown.y) << what;
         if (!scaled && !wasScaled) {
             EXPECT_EQ(g_mainSurface.buffersMade, buffers) << what << ": the buffer was made again";
         }
@@ -208,8 +208,8 @@ TEST_F(MainWindowTest, MaximisingAndRestoringBringsBackTheDefaultFrameAndLeaksNo
     int sceneDiffers = 0;
     for (int y = 0; y < shown.height; ++y) {
         for (int x = 0; x < shown.width; ++x) {
-            const int sx = x - g_mainSurface.shownX;
-            const int sy = y - g_mainSurface.shownY;
+            const int sx = x - g_mainSurface.shown.left;
+            const int sy = y - g_mainSurface.shown.top;
             if (sx >= 0 && sy >= 0 && sx < scene.width && sy < scene.height) {
                 sceneDiffers += shown.at(x, y) != scene.at(sx, sy);
             } else {

@@ -393,6 +393,49 @@ TEST(DrawSurfaceTest, EveryCallOnASurfaceThatWasNeverCreatedDoesNothing) {
     EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE));
 }
 
+// A whole frame is repainted where it shows, without erasing: the whole client area for an
+// unscaled buffer (beyond the buffer too, as it always was), only the scene's pixels for a
+// scaled one shown off the corner, as the black around it does not change.
+TEST(DrawSurfaceTest, AWholeFrameMarksTheWholeWindowUnscaledAndOnlyTheSceneScaled) {
+    struct Case {
+        const char* what;
+        SIZE drawing;
+        SIZE pixels;
+        Rect shown;
+        RECT due;
+    };
+    const Case cases[] = {
+        {"unscaled, smaller than the window",
+         {100, 50},
+         {100, 50},
+         {0, 0, 100, 50},
+         {0, 0, 300, 150}},
+        {"scaled 2.5 times, shown at 20, 10",
+         {100, 50},
+         {250, 125},
+         {20, 10, 270, 135},
+         {20, 10, 270, 135}},
+    };
+    TestWindow window(300, 150, true);
+    for (const Case& c : cases) {
+        DrawSurface surface;
+        surface.CreateScaled(window.get(), c.drawing.cx, c.drawing.cy, c.pixels.cx, c.pixels.cy);
+        surface.shown = c.shown;
+        ValidateRect(window.get(), nullptr);
+        const int erasesBefore = window.erases;
+        surface.InvalidateWhole(window.get());
+        RECT due{};
+        ASSERT_TRUE(GetUpdateRect(window.get(), &due, FALSE)) << c.what;
+        EXPECT_EQ(due.left, c.due.left) << c.what;
+        EXPECT_EQ(due.top, c.due.top) << c.what;
+        EXPECT_EQ(due.right, c.due.right) << c.what;
+        EXPECT_EQ(due.bottom, c.due.bottom) << c.what;
+        UpdateWindow(window.get());
+        TestWindow::PumpMessages();
+        EXPECT_EQ(window.erases, erasesBefore) << c.what;
+    }
+}
+
 TEST(DrawSurfaceTest, GeometryMembersAnswerLikeTheGridFunctions) {
     EXPECT_EQ(DrawSurface::PointInRect({10, 20, 30, 40}, 10, 40), 1);
     EXPECT_EQ(DrawSurface::GridCellAt({0, 0, 100, 100}, 4, 4, 26, 25), (CellPosition{2, 1}));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "saver/screen_layout.h"
+#include "draw/scene_geometry.h"
 #include "tests/e2e/frame_model.h"
 #include "tests/e2e/settings_input.h"
 #include "tests/e2e/user_input.h"
@@ -33,7 +33,7 @@ Pixels CaptureWholeScreen() {
 
 // The scene's place in an area of `width` x `height`: fitted, proportions kept, centred.
 RECT SceneIn(int width, int height) {
-    const Rect r = SceneOnMonitor({0, 0, width, height}, {1024, 768}, 0, 0);
+    const Rect r = FitAndCentre({0, 0, width, height}, {1024, 768}, 0, 0);
     return {r.left, r.top, r.right, r.bottom};
 }
 

@@ -41,7 +41,7 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     GetCursorInfo(&cursor);
     EXPECT_FALSE(cursor.flags & CURSOR_SHOWING) << "the pointer shows";
     ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
+    EXPECT_EQ(g_saver.shown[0], (Rect{0, 0, 1600, 1200}));
     // The scene is composed at the screen's size: no stretch per frame.
     ASSERT_EQ(g_saver.bufferCount, 1);
     const DrawSurface& buffer = g_saver.buffers[0].surface;
@@ -62,7 +62,7 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     EXPECT_EQ(r.right, 1600);
     EXPECT_EQ(r.bottom, 1200);
     ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.scenes[0], (Rect{0, 0, 1600, 1200}));
+    EXPECT_EQ(g_saver.shown[0], (Rect{0, 0, 1600, 1200}));
     ASSERT_EQ(g_saver.bufferCount, 1);
     EXPECT_EQ(buffer.pixelWidth, 1600);
     EXPECT_EQ(buffer.pixelHeight, 1200);

@@ -1,91 +1,14 @@
-// Where the 1024 x 768 scene goes on each monitor of a layout, fitted or filling it, as tables
-// of monitor arrangements; which buffer composes it; and where a changed area of the scene
-// lands on the screen.
+// Where the 1024 x 768 scene goes on each monitor of a layout, filling it, as tables of monitor
+// arrangements; which buffer composes it; and where a changed area of the scene lands on the
+// screen.
 #include "saver/screen_layout.h"
+#include "tests/support/monitor_layouts.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <ostream>
-#include <vector>
-
-void PrintTo(const Rect& r, std::ostream* out) {
-    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
 
 namespace {
 
 constexpr SceneSize kScene{1024, 768};
-
-// The window covers the bounding box of the monitors.
-Rect VirtualScreen(const std::vector<Rect>& monitors) {
-    Rect all = monitors.front();
-    for (const Rect& m : monitors) {
-        all.left = std::min(all.left, m.left);
-        all.top = std::min(all.top, m.top);
-        all.right = std::max(all.right, m.right);
-        all.bottom = std::max(all.bottom, m.bottom);
-    }
-    return all;
-}
-
-// Monitors arranged on the virtual screen and where the scene goes on each.
-struct LayoutCase {
-    const char* layout;
-    std::vector<Rect> monitors;
-    std::vector<Rect> scenes;  // in the window's coordinates
-};
-
-TEST(ScreenLayoutTest, EachMonitorShowsTheWholeSceneFittedAndCentred) {
-    // clang-format off
-    const LayoutCase cases[] = {
-        {"one 1024 x 768: the scene as it is", {{0, 0, 1024, 768}}, {{0, 0, 1024, 768}}},
-        {"4:3 at 1600 x 1200", {{0, 0, 1600, 1200}}, {{0, 0, 1600, 1200}}},
-        {"16:9 at 1920 x 1080: bars left and right", {{0, 0, 1920, 1080}},
-         {{240, 0, 1680, 1080}}},
-        {"16:10 at 1280 x 800", {{0, 0, 1280, 800}}, {{106, 0, 1173, 800}}},
-        {"portrait 1080 x 1920: bars above and below", {{0, 0, 1080, 1920}},
-         {{0, 555, 1080, 1365}}},
-        {"two side by side", {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}},
-         {{240, 0, 1680, 1080}, {1920, 32, 3200, 992}}},
-        {"stacked", {{0, 0, 1024, 768}, {0, 768, 1600, 1968}},
-         {{0, 0, 1024, 768}, {0, 768, 1600, 1968}}},
-        {"second monitor left of the primary (negative origin)",
-         {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}},
-         {{1520, 0, 2960, 1080}, {0, 32, 1280, 992}}},
-        {"second monitor above and left", {{0, 0, 1024, 768}, {-800, -600, 0, 0}},
-         {{800, 600, 1824, 1368}, {0, 0, 800, 600}}},
-        {"portrait beside landscape", {{0, 0, 1920, 1080}, {1920, -420, 3000, 1500}},
-         {{240, 420, 1680, 1500}, {1920, 555, 3000, 1365}}},
-        {"tiny preview 152 x 112", {{0, 0, 152, 112}}, {{1, 0, 150, 112}}},
-        {"empty monitor", {{5, 5, 5, 300}}, {{0, 0, 0, 0}}},
-    };
-    // clang-format on
-    for (const LayoutCase& c : cases) {
-        const Rect screen = VirtualScreen(c.monitors);
-        for (size_t i = 0; i < c.monitors.size(); ++i) {
-            EXPECT_EQ(SceneOnMonitor(c.monitors[i], kScene, screen.left, screen.top), c.scenes[i])
-                << c.layout << ", monitor " << i;
-        }
-    }
-}
-
-TEST(ScreenLayoutTest, ScenesKeepTheirProportionsWithinAPixel) {
-    const Rect monitors[] = {{0, 0, 1920, 1080}, {0, 0, 1080, 1920}, {0, 0, 2560, 1080},
-                             {0, 0, 1366, 768},  {0, 0, 800, 600},   {0, 0, 3840, 2160}};
-    for (const Rect& m : monitors) {
-        const Rect s = SceneOnMonitor(m, kScene, 0, 0);
-        const int w = s.right - s.left;
-        const int h = s.bottom - s.top;
-        EXPECT_TRUE(w == m.right || h == m.bottom) << "fills one side of " << m.right;
-        EXPECT_LE(std::abs(w * 768 - h * 1024), 1024) << m.right << " x " << m.bottom;
-        EXPECT_GE(s.left, 0);
-        EXPECT_GE(s.top, 0);
-        EXPECT_LE(s.right, m.right);
-        EXPECT_LE(s.bottom, m.bottom);
-    }
-}
 
 // The saver spreads the scene over each whole monitor, x and y scaled each on its own.
 TEST(ScreenLayoutTest, EachMonitorIsFilledByTheSceneWhateverItsShape) {

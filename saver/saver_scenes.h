@@ -1,0 +1,47 @@
+// The saver's scenes: the 1024 x 768 scene spread over each monitor (or the preview's host),
+// each size of monitor composed in a buffer of its own, the frames composed in every buffer
+// and repainted where they changed, and the buffers painted into their monitors.
+#pragma once
+
+#include <windows.h>
+
+#include "draw/draw_surface.h"
+#include "draw/rect.h"
+#include "field/frame_tick.h"
+
+// The most monitors the saver draws on; further ones stay black.
+inline constexpr int kMaxSaverScenes = 16;
+// The most buffers composed, one per size of monitor; monitors of further sizes get the
+// largest one stretched. As many as the picture cache keeps pictures, one per buffer size,
+// so that no frame reads the picture again.
+inline constexpr int kMaxSceneBuffers = 4;
+
+// A buffer the frames are composed in, and what its last frame left there.
+struct SceneBuffer {
+    DrawSurface surface;
+    LastFrame last;
+};
+
+struct SaverScenes {
+    int sceneCount;
+    Rect shown[kMaxSaverScenes];       // where each scene shows, in client coordinates
+    int sceneBuffer[kMaxSaverScenes];  // which of `buffers` composes it
+    int bufferCount;
+    SceneBuffer buffers[kMaxSceneBuffers];
+};
+
+extern SaverScenes g_saver;
+
+// One scene per monitor, in the coordinates of a window whose top-left corner is `origin`.
+void LayOutMonitors(POINT origin);
+// One scene filling the client area of `window`, the preview.
+void LayOutPreview(HWND window);
+// Makes the buffers the scenes want, when they are not those there are; true when it did.
+bool MakeSceneBuffers(HWND window);
+// Draws the field as it stands, whole, into every buffer.
+void RedrawScenes();
+// Advances the field one tick, composes the frame in every buffer and asks for `window` to be
+// repainted where the scenes changed.
+void ComposeScenes(HWND window);
+// Paints `window`'s update region: each scene from its buffer, black elsewhere.
+void PaintScenes(HWND window);
