@@ -75,6 +75,8 @@ for size in $sizes $heads; do
         usage_error "--sizes and --heads take screens such as 1920x1080, not '$size'"
 done
 [ -f "$saver" ] || [ -n "$build_first" ] || fail "no saver at $saver"
+[ -z "$heads" ] || [ -f "$(dirname "$saver")/b.bmp" ] || [ -n "$build_first" ] ||
+    fail "--heads shows the b.bmp beside the saver, and $(dirname "$saver") has none"
 exe=$build/win/app/Marovel.exe
 driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
