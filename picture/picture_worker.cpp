@@ -140,13 +140,11 @@ struct PictureWorker::Shared {
         }
     }
 
-    // Looks up every request asked since the last pass; publishes what changed.
     // Whether the frame's side already has `gen` as its answer to `r`.
     bool Answered(const Request& r, uint64_t gen) {
         AcquireSRWLockShared(&lock);
-        const auto found =
-            std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.request == r; });
-        const bool same = found != slots.end() && found->answered && found->generation == gen;
+        const Slot* slot = SlotOf(r);
+        const bool same = slot && slot->answered && slot->generation == gen;
         ReleaseSRWLockShared(&lock);
         return same;
     }
