@@ -36,12 +36,23 @@ bool WriteValue(HKEY key, const wchar_t* name, uint32_t number) {
                           sizeof(value)) == ERROR_SUCCESS;
 }
 
+// The saver's key, opened to read; false when it is not there.
+bool OpenToRead(RegistryKey& key) {
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, key.out()) ==
+           ERROR_SUCCESS;
+}
+
+// The saver's key, opened to write and made when it is not there.
+bool OpenToWrite(RegistryKey& key) {
+    return RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                           key.out(), nullptr) == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 SettingsFields LoadSaverSettings() {
     RegistryKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, key.out()) !=
-        ERROR_SUCCESS) {
+    if (!OpenToRead(key)) {
         const StoredValue missing{false, false, 0};
         return SettingsFromStored(missing, missing, missing);
     }
@@ -53,8 +64,7 @@ SettingsFields LoadSaverSettings() {
 
 bool StoreSaverSettings(const SettingsFields& settings) {
     RegistryKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        key.out(), nullptr) != ERROR_SUCCESS) {
+    if (!OpenToWrite(key)) {
         return false;
     }
     const StoredNumbers n = NumbersToStore(settings);
@@ -65,8 +75,7 @@ bool StoreSaverSettings(const SettingsFields& settings) {
 
 std::wstring LoadSaverPicture() {
     RegistryKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, KEY_QUERY_VALUE, key.out()) !=
-        ERROR_SUCCESS) {
+    if (!OpenToRead(key)) {
         return {};
     }
     std::wstring path;
@@ -91,8 +100,7 @@ std::wstring LoadSaverPicture() {
 
 bool StoreSaverPicture(const std::wstring& path) {
     RegistryKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        key.out(), nullptr) != ERROR_SUCCESS) {
+    if (!OpenToWrite(key)) {
         return false;
     }
     LONG result = ERROR_SUCCESS;
