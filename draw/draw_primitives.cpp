@@ -177,7 +177,7 @@ void DrawSurface::DrawMaskedBitmap(HWND /*window*/, int32_t x, int32_t y, const 
     // One picture in both roles: (previous OR p) AND p is p whatever was there, so one copy
     // gives the same pixels at a third of the cost of the two raster passes.
     if (mask == image) {
-        DrawPicture(image, x, y, blockWidth, blockHeight);
+        DrawPicture(image, pixels, x, y, blockWidth, blockHeight);
         return;
     }
     if (pictureWidth != blockWidth || pictureHeight != blockHeight) {
@@ -201,12 +201,11 @@ SIZE DrawSurface::BlockPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t 
     return {pixels.right - pixels.left, pixels.bottom - pixels.top};
 }
 
-void DrawSurface::DrawPicture(HDC picture, int32_t x, int32_t y, int32_t blockWidth,
+void DrawSurface::DrawPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, int32_t blockWidth,
                               int32_t blockHeight) {
     if (!memoryDc || !picture) {
         return;
     }
-    const SIZE pixels = BlockPixels(x, y, blockWidth, blockHeight);
     if (pixels.cx != blockWidth || pixels.cy != blockHeight) {
         // Under the mapping the block's corners land on the picture's: source and destination
         // have one size in pixels, so this stretch is a copy.

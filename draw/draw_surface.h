@@ -70,9 +70,10 @@ class DrawSurface {
     // surface, the size the mapping in force gives it on a scaled one. A picture of this size
     // is copied onto the block one pixel to one.
     SIZE BlockPixels(int32_t x, int32_t y, int32_t width, int32_t height) const;
-    // Copies `picture`, a memory DC holding a picture of the block's BlockPixels size, onto the
-    // block; nullptr leaves the block as it was.
-    void DrawPicture(HDC picture, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Copies `picture`, a memory DC holding a picture of `pixels` (the block's BlockPixels, as
+    // the caller measured it to ask for the picture), onto the block; nullptr leaves the block
+    // as it was.
+    void DrawPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, int32_t width, int32_t height);
 
     // Geometry; reads no field (grid_geometry.cpp).
     static int32_t PointInRect(Rect rect, int32_t x, int32_t y) {

@@ -119,7 +119,8 @@ void DrawBackground(DrawSurface& surface) {
         return;
     }
     const SIZE pixels = surface.BlockPixels(0, 0, kBackgroundWidth, kBackgroundHeight);
-    surface.DrawPicture(BackgroundPicture(pixels), 0, 0, kBackgroundWidth, kBackgroundHeight);
+    surface.DrawPicture(BackgroundPicture(pixels), pixels, 0, 0, kBackgroundWidth,
+                        kBackgroundHeight);
 }
 
 // The areas a shape must touch to be drawn again inside the clip of `areas`: widened by the
