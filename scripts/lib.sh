@@ -517,8 +517,18 @@ stop_marovel() {
 # saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
 # prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
 # them with the saver's own code: the key, the kinds' numbers and the defaults live there.
+# Its output goes through files, so that a Wine process it starts (the prefix's services)
+# never holds the caller's output open.
 saver_values_exe=$build/win/tools/saver_values.exe
-saver_values() { wine "$saver_values_exe" "$@" </dev/null; }
+saver_values() {
+    local out rc=0
+    out=$(mktemp)
+    wine "$saver_values_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    cat "$out"
+    cat "$out.err" >&2
+    rm -f "$out" "$out.err"
+    return "$rc"
+}
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
 # its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not
