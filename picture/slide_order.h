@@ -97,8 +97,10 @@ class SlideOrder {
     // that monitor's picture. Never the monitor's current picture while another can be shown;
     // not another monitor's current picture while the folder has enough; a picture of the
     // monitor's shape once the folder is known to hold one (an Unknown monitor shape takes
-    // any). Shuffle on: every picture of a shape once, in a random order, before any of that
-    // shape comes again. Reads at most kReadsPerNext shapes through `readShape`.
+    // any). Where these meet: a monitor keeps the only picture of its shape rather than take
+    // the other shape, and takes the other shape rather than show another monitor's picture.
+    // Shuffle on: every picture of a shape once, in a random order, before any of that shape comes
+    // again. Reads at most kReadsPerNext shapes through `readShape`.
     SlideChoice Next(size_t monitor, PictureShape monitorShape, const ShapeReader& readShape);
 
     // The picture Next last chose for `monitor`, or kNoIndex.
@@ -117,6 +119,7 @@ class SlideOrder {
     uint64_t Random();
     uint32_t RandomBelow(uint32_t bound);
     bool Eligible(uint32_t index, size_t monitor, bool avoidOthers) const;
+    bool KeptApart(uint32_t index, size_t monitor, bool avoidOthers) const;
     bool ShownThisRound(uint32_t index) const;
     bool InRound(uint32_t index, PictureShape shape) const;
     void BeginRound(PictureShape shape);
@@ -139,6 +142,7 @@ class SlideOrder {
     std::vector<uint32_t> sequence_;  // the round's order: a shuffle, or the name order
     std::vector<uint32_t> byName_;    // indices sorted by name, to find a name listed again
     std::vector<uint32_t> current_;   // each monitor's picture
+    uint32_t lastTaken_ = kNoIndex;   // the picture Next chose last, for any monitor
     uint32_t epoch_ = 1;              // counts the rounds begun, of either shape
     uint32_t roundOf_[2] = {1, 1};    // the epoch each shape's round began in
     size_t known_[2] = {0, 0};        // usable pictures known to be of each shape
