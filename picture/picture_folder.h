@@ -16,7 +16,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/slide_order.h"
@@ -68,15 +70,18 @@ class PictureFolderListing {
     std::wstring folder_;
     State state_ = State::Listing;
     bool opened_ = false;
-    std::vector<std::unique_ptr<Search>> stack_;  // the open searches, the deepest last
-    std::vector<uint64_t> seen_;                  // the folders listed, by volume and file id
+    std::vector<std::unique_ptr<Search>> stack_;    // the open searches, the deepest last
+    std::set<std::pair<uint32_t, uint64_t>> seen_;  // the folders listed: volume, file id
 };
 
 // Looks at the picture `path` is: its format from the first bytes, its size from its headers,
 // and for a JPEG its EXIF orientation, reading no more than the headers need. Unusable when
-// it is missing, empty (a named pipe lists as empty and is never opened), not a picture the
-// saver reads, or its headers are damaged. Blocks: off the window's thread.
+// it is missing, empty (a named pipe lists as empty and is never opened), larger than the
+// saver reads, not a picture, or its headers are damaged; Unknown for a picture whose
+// headers do not tell its size in its first kShapeReadBytes (a TIFF may keep them at its
+// end): its shape is known once it is decoded. Blocks: off the window's thread.
 PictureShape ReadFolderPictureShape(const std::wstring& path);
+inline constexpr uint32_t kShapeReadBytes = 4u << 20;
 
 // How many pictures a folder holds, for the settings dialog.
 struct FolderPictureCount {
