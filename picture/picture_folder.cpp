@@ -3,6 +3,8 @@
 // listed file's shape from its headers when it is about to be shown.
 #include "picture/picture_folder.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
 #include "picture/bmp_decode.h"
@@ -90,6 +92,10 @@ bool ReadStart(HANDLE file, size_t size, std::vector<uint8_t>* bytes) {
 }
 
 }  // namespace
+
+int ShellNameCompare(const wchar_t* a, const wchar_t* b) {
+    return StrCmpLogicalW(a, b);
+}
 
 bool IsPictureFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());

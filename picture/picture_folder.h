@@ -23,6 +23,10 @@
 
 #include "picture/slide_order.h"
 
+// Two names in the order the shell's folder windows sort them (StrCmpLogicalW: digits by
+// their value, case ignored): the comparison the saver gives SlideOrder.
+int ShellNameCompare(const wchar_t* a, const wchar_t* b);
+
 // Whether `path` names a folder (a directory) rather than a file.
 bool IsPictureFolder(const std::wstring& path);
 

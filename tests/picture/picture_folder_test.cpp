@@ -376,17 +376,37 @@ TEST(PictureFolder, CountsThePicturesByTheirFirstBytes) {
     EXPECT_EQ(stopped.files, 0u);
 }
 
+TEST(PictureFolder, NamesAreOrderedAsTheShellSortsThem) {
+    // The shell's comparison and the order's own agree on these: digits by value, case
+    // ignored, a folder's own pictures before its subfolders'.
+    const std::vector<std::wstring> sorted{L"b.jpg",       L"cafe.jpg",        L"café.jpg",
+                                           L"IMG1.jpg",    L"img2.jpg",        L"img10.jpg",
+                                           L"写真 2.jpg",  L"写真 10.jpg",     L"2019\\a.jpg",
+                                           L"2019\\b.jpg", L"2019\\12\\a.jpg", L"2020\\a.jpg"};
+    EXPECT_LT(ShellNameCompare(L"img2.jpg", L"img10.jpg"), 0);
+    EXPECT_LT(ShellNameCompare(L"IMG1.jpg", L"img2.jpg"), 0);
+    EXPECT_LT(ShellNameCompare(L"cafe.jpg", L"café.jpg"), 0);
+    for (const NameCompare compare : {ShellNameCompare, PlainNameCompare}) {
+        SlideOrder order(false, 1, compare);
+        for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+            order.Add(*name);
+        }
+        order.FinishListing();
+        std::vector<std::wstring> shown;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            shown.push_back(order.Name(order.Next(0, PictureShape::Unknown, nullptr).index));
+        }
+        EXPECT_EQ(shown, sorted) << (compare == ShellNameCompare ? "shell" : "plain");
+    }
+}
+
 TEST(PictureFolder, TenThousandFilesAreListedABoundedStepAtATime) {
     TempFolder temp("folder-big");
     const std::wstring root = Wide(temp.path());
     const int kFiles = 10000;
     const Bytes picture = Bmp(2, 1);
     for (int i = 0; i < kFiles; ++i) {
-        const std::wstring sub = root + L"\\" + std::to_wstring(i % 10);
-        if (i < 10) {
-            ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
-        }
-        ASSERT_TRUE(Write(sub + L"\\写真 " + std::to_wstring(i) + L".bmp", picture));
+        ASSERT_TRUE(Write(root + L"\\写真 " + std::to_wstring(i) + L".bmp", picture));
     }
     PictureFolderListing listing(root);
     std::vector<std::wstring> names;
@@ -411,9 +431,18 @@ TEST(PictureFolder, TenThousandFilesAreListedABoundedStepAtATime) {
     EXPECT_EQ(state, PictureFolderListing::State::Done);
     EXPECT_EQ(Sorted(names).size(), static_cast<size_t>(kFiles));
     EXPECT_GE(steps, kFiles / static_cast<int>(PictureFolderListing::kEntriesPerStep));
-    // Measured, not asserted: the longest step is what the reading thread is held for.
-    std::printf("10000 files: %d steps, %.1f ms in all, the longest %.2f ms\n", steps, total,
-                longest);
+    // Measured, not asserted: the longest step is what the reading thread is held for, and
+    // the settings' count opens every file.
+    QueryPerformanceCounter(&start);
+    const FolderPictureCount count = CountFolderPictures(root);
+    QueryPerformanceCounter(&end);
+    EXPECT_EQ(count.pictures, static_cast<uint32_t>(kFiles));
+    const double countMs = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                           static_cast<double>(frequency.QuadPart);
+    std::printf(
+        "10000 files in one folder: %d steps, %.1f ms in all, the longest %.2f ms; "
+        "counted in %.0f ms\n",
+        steps, total, longest, countMs);
     RecordProperty("longest_step_ms", std::to_string(longest));
 }
 
