@@ -153,8 +153,11 @@ int SlideOrder::Compare(uint32_t a, uint32_t b) const {
 
 void SlideOrder::Place(uint32_t index) {
     if (shuffle_) {
+        // A step of the inside-out shuffle: the new picture takes a random place and the one
+        // there goes to the end, so the sequence stays a uniform shuffle in constant time.
         const uint32_t at = RandomBelow(static_cast<uint32_t>(sequence_.size() + 1));
-        sequence_.insert(sequence_.begin() + at, index);
+        sequence_.push_back(index);
+        std::swap(sequence_[at], sequence_.back());
         return;
     }
     const auto at = std::upper_bound(sequence_.begin(), sequence_.end(), index,

@@ -316,6 +316,91 @@ TEST(SlideOrder, EachMonitorItsOwnPictureOfItsShape) {
     }
 }
 
+// Random folders, monitors and changes: whatever happens, every choice keeps the rules. A
+// monitor is given a picture that can be shown; the same one again only when no other of its
+// shape is free; another monitor's only when every other picture is on one; the other shape
+// only when none of its own is free and it does not show one of its own already.
+TEST(SlideOrder, EveryChoiceKeepsTheRulesWhileTheFolderChanges) {
+    uint64_t state = 77;
+    const auto roll = [&state](uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<uint32_t>((state >> 33) % bound);
+    };
+    const PictureShape kShapes[] = {PictureShape::Landscape, PictureShape::Portrait,
+                                    PictureShape::Unusable};
+    for (int folder = 0; folder < 300; ++folder) {
+        SlideOrder order(roll(2) == 0, folder);
+        std::vector<PictureShape> truth;  // what each file is, read when Next asks
+        const auto add = [&] {
+            order.Add(L"f" + std::to_wstring(truth.size()));
+            truth.push_back(kShapes[roll(3)]);
+        };
+        for (uint32_t n = roll(12); n > 0; --n) {
+            add();
+        }
+        order.FinishListing();
+        std::vector<PictureShape> monitors(1 + roll(3));
+        for (PictureShape& m : monitors) {
+            m = kShapes[roll(2)];
+        }
+        const SlideOrder::ShapeReader reader = [&truth](uint32_t i) { return truth[i]; };
+        for (int change = 0; change < 40; ++change) {
+            if (roll(8) == 0) {
+                add();
+            }
+            if (roll(8) == 0 && !truth.empty()) {
+                const uint32_t gone = roll(static_cast<uint32_t>(truth.size()));
+                truth[gone] = PictureShape::Unusable;
+                order.SetShape(gone, PictureShape::Unusable);
+            }
+            const size_t m = roll(static_cast<uint32_t>(monitors.size()));
+            const uint32_t before = order.Current(m);
+            const SlideChoice choice = order.Next(m, monitors[m], reader);
+            std::set<uint32_t> others;
+            for (size_t o = 0; o < monitors.size(); ++o) {
+                if (o != m && order.Current(o) != SlideOrder::kNoIndex) {
+                    others.insert(order.Current(o));
+                }
+            }
+            // The pictures that could be shown, free of the other monitors and of this one's.
+            std::vector<uint32_t> free, freeOfShape;
+            bool anyUsable = false;
+            for (uint32_t i = 0; i < truth.size(); ++i) {
+                anyUsable = anyUsable || truth[i] != PictureShape::Unusable;
+                if (truth[i] != PictureShape::Unusable && i != before && !others.count(i)) {
+                    free.push_back(i);
+                    if (truth[i] == monitors[m]) {
+                        freeOfShape.push_back(i);
+                    }
+                }
+            }
+            const std::string where =
+                "folder " + std::to_string(folder) + ", change " + std::to_string(change);
+            if (choice.kind != SlideChoice::Kind::Picture) {
+                EXPECT_FALSE(anyUsable) << where;
+                continue;
+            }
+            const uint32_t got = choice.index;
+            ASSERT_LT(got, truth.size()) << where;
+            ASSERT_NE(truth[got], PictureShape::Unusable) << where;
+            if (got == before) {
+                EXPECT_TRUE(freeOfShape.empty()) << where;
+                EXPECT_TRUE(truth[got] == monitors[m] || free.empty()) << where;
+            }
+            if (others.count(got)) {
+                EXPECT_TRUE(free.empty()) << where;
+            }
+            if (truth[got] != monitors[m]) {
+                EXPECT_TRUE(freeOfShape.empty()) << where;
+                // Nor while it shows one of its own shape that it may keep.
+                EXPECT_TRUE(before == SlideOrder::kNoIndex || truth[before] != monitors[m] ||
+                            others.count(before))
+                    << where;
+            }
+        }
+    }
+}
+
 TEST(SlideOrder, ReadsFewHeadersForAPictureOfAShapeTheFolderMayNotHold) {
     // A thousand landscape photos never read and one portrait among them, on a portrait
     // monitor: each Next reads a bounded number of headers, shows what it has meanwhile, and
