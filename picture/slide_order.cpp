@@ -199,6 +199,12 @@ void SlideOrder::SetShape(uint32_t index, PictureShape shape) {
     if (Known(shape)) {
         ++known_[ShapeClass(shape)];
     }
+    if (old == PictureShape::Unusable) {
+        --unusable_;
+    }
+    if (shape == PictureShape::Unusable) {
+        ++unusable_;
+    }
     shapes_[index] = shape;
 }
 
@@ -310,8 +316,13 @@ SlideChoice SlideOrder::Next(size_t monitor, PictureShape monitorShape,
     for (const bool avoidOthers : {true, false}) {
         Picked picked = Search(monitor, monitorShape, avoidOthers, readShape, &reads);
         untried = untried || picked.untried;
-        if (picked.fit == kNoIndex && (!picked.untried || monitorShape == PictureShape::Unknown ||
-                                       known_[ShapeClass(monitorShape)] > 0)) {
+        const size_t unknown = names_.size() - known_[0] - known_[1] - unusable_;
+        const size_t mayFit = monitorShape == PictureShape::Unknown
+                                  ? known_[0] + known_[1] + unknown
+                                  : known_[ShapeClass(monitorShape)] + unknown;
+        if (picked.fit == kNoIndex && mayFit > 0 &&
+            (!picked.untried || monitorShape == PictureShape::Unknown ||
+             known_[ShapeClass(monitorShape)] > 0)) {
             // Every picture of this shape was shown in this round: the next round begins.
             BeginRound(monitorShape);
             const Picked again = Search(monitor, monitorShape, avoidOthers, readShape, &reads);

@@ -103,6 +103,10 @@ class SlideOrder {
     // again. Reads at most kReadsPerNext shapes through `readShape`.
     SlideChoice Next(size_t monitor, PictureShape monitorShape, const ShapeReader& readShape);
 
+    // How many rounds have begun, of either shape: when it changes, the caller may list the
+    // folder again to find what was added.
+    uint32_t RoundsBegun() const { return epoch_; }
+
     // The picture Next last chose for `monitor`, or kNoIndex.
     uint32_t Current(size_t monitor) const;
     // Forgets the pictures of monitors from `count` on (the monitors changed).
@@ -146,4 +150,5 @@ class SlideOrder {
     uint32_t epoch_ = 1;              // counts the rounds begun, of either shape
     uint32_t roundOf_[2] = {1, 1};    // the epoch each shape's round began in
     size_t known_[2] = {0, 0};        // usable pictures known to be of each shape
+    size_t unusable_ = 0;             // pictures known not to be shown
 };

@@ -177,6 +177,7 @@ TEST(SlideOrder, ShuffleShowsEveryPictureOnceARoundInANewOrderNeverTwiceInARow) 
         for (const uint64_t seed : {0u, 1u, 0xDEADBEEFu}) {
             SlideOrder order = Listed(true, seed, pictures);
             const std::vector<uint32_t> shown = Shown(order, pictures * 6);
+            EXPECT_EQ(order.RoundsBegun(), 6u) << pictures << " pictures, seed " << seed;
             std::set<std::vector<uint32_t>> orders;
             for (size_t round = 0; round < 6; ++round) {
                 std::vector<uint32_t> one(shown.begin() + round * pictures,
