@@ -7,6 +7,7 @@ set -uo pipefail
 
 usage_is <<'EOF'
 usage: scripts/test.sh [ctest args...]     e.g. scripts/test.sh -R frame
+       scripts/test.sh -L leak             the full-length leak checks (an hour or more)
 EOF
 case ${1:-} in -h | --help) usage; exit 0 ;; esac
 
@@ -35,11 +36,16 @@ run_ctest() {
     failed=$((failed + fails))
 }
 
-run_ctest "$build/native" -j2 "$@"
+# The full-length leak checks (label `leak`) only when a label is asked for.
+labels=(-LE leak)
+for arg in "$@"; do
+    case $arg in -L | -LE | --label-regex | --label-exclude) labels=() ;; esac
+done
+run_ctest "$build/native" -j2 "${labels[@]}" "$@"
 # A Wine test that fails is run once more (CTest's repeat): on a loaded machine the X server and
 # Wine can lose a pointer motion or a frame's timing. A fault that shows on both runs still
 # fails the command. CTest prints a second run's line without the "N/T" count before it.
-run_ctest "$build/win" -j1 --repeat until-pass:2 "$@"
+run_ctest "$build/win" -j1 --repeat until-pass:2 "${labels[@]}" "$@"
 passed_again=$(sed -nE 's/^ +Test +#[0-9]+: ([^ ]+) \.+ +Passed.*$/\1/p' "$log" | sort -u)
 [ -z "$passed_again" ] || say "passed only on the second run:" $passed_again
 
