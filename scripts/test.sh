@@ -7,7 +7,7 @@ set -uo pipefail
 
 usage_is <<'EOF'
 usage: scripts/test.sh [ctest args...]     e.g. scripts/test.sh -R frame
-       scripts/test.sh -L leak             the full-length leak checks (an hour or more)
+       scripts/test.sh -L leak             the full-length leak checks (about 40 minutes)
 EOF
 case ${1:-} in -h | --help) usage; exit 0 ;; esac
 
