@@ -29,6 +29,21 @@ bool PointerAt(POINT target) {
     return GetCursorPos(&now) && now.x == target.x && now.y == target.y;
 }
 
+// Under Wine, on a busy display, a motion can be reported a second time late, at the place
+// the pointer came from, and put it back there (measured: a report of the place before a move
+// reached the saver after the move's own). A move is done once the pointer stays put.
+bool PointerStaysAt(POINT target) {
+    constexpr DWORD kRestMs = 250;
+    const ULONGLONG until = GetTickCount64() + kRestMs;
+    while (GetTickCount64() < until) {
+        if (!PointerAt(target)) {
+            return false;
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Activate(HWND window) {
@@ -91,7 +106,7 @@ bool MoveTo(POINT screenPoint) {
     // away) can be lost; the move is absolute, so sending it again cannot overshoot.
     for (int attempt = 0; attempt < 3; ++attempt) {
         Send(&event, 1);
-        if (WaitFor([&] { return PointerAt(screenPoint); }, 1000)) {
+        if (WaitFor([&] { return PointerAt(screenPoint); }, 1000) && PointerStaysAt(screenPoint)) {
             return true;
         }
     }
