@@ -13,7 +13,7 @@
 bool RegisterSaverClass(HINSTANCE instance);
 // /s: the topmost borderless window over the whole virtual screen, shown, foreground, active
 // and holding the focus, with no taskbar button, the pointer hidden; null when it cannot be
-// made. It and its hidden owner are never destroyed: they go with the process.
+// made. The saver never destroys it or its hidden owner: they go with the process.
 HWND CreateFullScreenSaver(HINSTANCE instance);
 // /p: a child window filling `host`'s client area that never takes the focus; null when
 // `host` is not a window.
