@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
     --runs) option_value runs 1.. "$@"; shift 2 ;;
     --saver) option_value saver '' "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
-    *) usage_error "unknown option: $1" ;;
+    *) usage_error "unknown option '$1'" ;;
     esac
 done
 if [ -n "$build_first" ]; then
