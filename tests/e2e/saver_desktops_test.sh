@@ -8,7 +8,7 @@
 #   - on two monitors of different sizes side by side (Xephyr's Xinerama heads, which Wine
 #     reads as monitors with XRandR off): mixed_monitors_e2e_test.exe compares each monitor
 #     with the model's scene at that monitor's size.
-# The servers and tools come from the package list; a missing one is a failure, not a skip. Uses a
+# Both servers come from the package list; a missing one is a failure, not a skip. Uses a
 # Wine prefix of its own (ENV_DIR/prefix, made once) and ends everything it started.
 # Usage: saver_desktops_test.sh ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe
 set -uo pipefail
