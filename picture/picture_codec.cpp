@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "picture/picture_shrink.h"
 
@@ -87,6 +88,22 @@ uint32_t BitsPerPixel(IWICImagingFactory* factory, const WICPixelFormatGUID& for
     return bits;
 }
 
+// What a TIFF decoder holds to read a chunk of `bits`-bit pixels: the chunk and, when each
+// sample lies in a plane of its own, every plane's chunk as well (later Wine decoders read the
+// planes into one buffer and then put them together; Wine 8's reads no such file). A tile may
+// be stated far larger than the picture. 0 for any other format.
+uint64_t TiffChunkBytes(const uint8_t* bytes, size_t size, uint32_t bits) {
+    TiffChunks chunks;
+    if (SniffPictureFormat(bytes, size) != PictureFormat::Tiff ||
+        !ReadTiffChunks(bytes, size, &chunks)) {
+        return 0;
+    }
+    // In floating point: a hostile directory's sizes may overflow 64 bits.
+    const double row = std::ceil(static_cast<double>(chunks.width) * bits / 8);
+    const double chunk = row * chunks.height * (chunks.planes > 1 ? chunks.planes + 1.0 : 1.0);
+    return chunk >= 0x1p63 ? uint64_t{1} << 63 : static_cast<uint64_t>(chunk);
+}
+
 // The rows of one strip asked of the decoder at a time: about kStripBytes at 32 bits a pixel,
 // and never fewer than 16, so a decoder that decodes by tiles or strips of its own decodes
 // each few times.
@@ -126,7 +143,8 @@ bool CopyShown(const uint8_t* bytes, size_t size, PictureFit fit, uint32_t orien
         return false;
     }
     const uint32_t bits = BitsPerPixel(factory.get(), native);
-    if (!bits || (uint64_t{w} * bits + 7) / 8 * h > kPictureMaxDecodeBytes) {
+    if (!bits || (uint64_t{w} * bits + 7) / 8 * h > kPictureMaxDecodeBytes ||
+        TiffChunkBytes(bytes, size, bits) > kPictureMaxDecodeBytes) {
         return false;
     }
     *taken = TakenPart(fit, orientation, w, h, width, height);

@@ -406,3 +406,25 @@ uint64_t StatedDecoderBytes(PictureFormat format, const uint8_t* bytes, size_t s
             return 0;
     }
 }
+
+bool ReadTiffChunks(const uint8_t* bytes, size_t size, TiffChunks* chunks) {
+    uint32_t width = 0, height = 0;
+    if (TiffSize(bytes, size, &width, &height) != HeaderSize::Found) {
+        return false;
+    }
+    Tiff tiff;
+    OpenTiff(bytes, size, &tiff);
+    bool cut = false;
+    uint32_t tileWidth = 0, tileHeight = 0, rows = height, planar = 1, samples = 1;
+    if (TiffNumber(tiff, 322, &tileWidth, &cut) && TiffNumber(tiff, 323, &tileHeight, &cut)) {
+        *chunks = {tileWidth, tileHeight, 1};
+    } else {
+        TiffNumber(tiff, 278, &rows, &cut);
+        *chunks = {width, std::min(rows, height), 1};
+    }
+    if (TiffNumber(tiff, 284, &planar, &cut) && planar == 2 &&
+        TiffNumber(tiff, 277, &samples, &cut)) {
+        chunks->planes = std::max(samples, 1u);
+    }
+    return true;
+}

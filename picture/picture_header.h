@@ -50,3 +50,16 @@ uint32_t ReadTiffOrientation(const uint8_t* bytes, size_t size);
 // Counted in 64 bits from the stated fields, whatever they state; a file cut short counts what
 // its bytes hold.
 uint64_t StatedDecoderBytes(PictureFormat format, const uint8_t* bytes, size_t size);
+
+// How a TIFF's first directory cuts its pixels into chunks, which its decoder reads one at a
+// time into a buffer of a chunk's size (and, when each sample is stored in a plane of its own,
+// into one of all the planes' besides): a tile, or a strip of rows the picture's width.
+struct TiffChunks {
+    uint32_t width = 0;   // a tile's width, or the picture's for strips
+    uint32_t height = 0;  // a tile's height, or a strip's rows (at most the picture's height)
+    uint32_t planes = 1;  // 1 when the samples of a pixel lie together, else the samples a pixel
+};
+
+// The chunks of a TIFF's first directory; false when the bytes are no TIFF or it states no
+// size.
+bool ReadTiffChunks(const uint8_t* bytes, size_t size, TiffChunks* chunks);

@@ -117,6 +117,7 @@ struct BoundCase {
     const char* name;
     std::string file;
     bool shown;
+    COLORREF centre;
 };
 
 TEST(PictureFormats, APictureItsDecoderWouldHoldInMoreThanTheBoundIsRefusedAndAPhonePhotoShown) {
@@ -124,13 +125,14 @@ TEST(PictureFormats, APictureItsDecoderWouldHoldInMoreThanTheBoundIsRefusedAndAP
     const TempFolder folder("deep");
     WriteDeepTiff(folder.Path("deep.tif"), 8192, 8192);
     WriteDeepTiff(folder.Path("shallow.tif"), 2048, 2048);
+    const COLORREF warm = RGB(200, 80, 40);
     const BoundCase cases[] = {
         {"8000 x 8000 PNG of zeros, 187 KB: 183 MiB at 24 bits", std::string(kFolder) + "zeros.png",
-         false},
-        {"8192 x 8192 TIFF at 16 bits a sample: 384 MiB at 48 bits", folder.Path("deep.tif"),
-         false},
-        {"2048 x 2048 TIFF at 16 bits a sample: 24 MiB", folder.Path("shallow.tif"), true},
-        {"8000 x 6000 JPEG: 137 MiB at 24 bits", std::string(kFolder) + "phone.jpg", true},
+         false, 0},
+        {"8192 x 8192 TIFF at 16 bits a sample: 384 MiB at 48 bits", folder.Path("deep.tif"), false,
+         0},
+        {"2048 x 2048 TIFF at 16 bits a sample: 24 MiB", folder.Path("shallow.tif"), true, warm},
+        {"8000 x 6000 JPEG: 137 MiB at 24 bits", std::string(kFolder) + "phone.jpg", true, warm},
     };
     for (const BoundCase& c : cases) {
         HBITMAP picture = nullptr;
@@ -140,9 +142,9 @@ TEST(PictureFormats, APictureItsDecoderWouldHoldInMoreThanTheBoundIsRefusedAndAP
         if (c.shown && picture) {
             const Pixels shown = BitmapPixels(picture, 160, 120);
             const COLORREF centre = shown.at(80, 60);
-            EXPECT_NEAR(GetRValue(centre), 200, 3) << c.name;
-            EXPECT_NEAR(GetGValue(centre), 80, 3) << c.name;
-            EXPECT_NEAR(GetBValue(centre), 40, 3) << c.name;
+            EXPECT_NEAR(GetRValue(centre), GetRValue(c.centre), 3) << c.name;
+            EXPECT_NEAR(GetGValue(centre), GetGValue(c.centre), 3) << c.name;
+            EXPECT_NEAR(GetBValue(centre), GetBValue(c.centre), 3) << c.name;
         }
         if (picture) {
             DeleteObject(picture);

@@ -330,3 +330,46 @@ TEST(PictureHeader, CountsTheBytesADecoderHoldsForThePictureAsTheHeadersTell) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ChunksCase {
+    const char* name;
+    Bytes bytes;
+    bool found;
+    uint32_t width, height, planes;
+};
+
+TEST(PictureHeader, TellsHowATiffCutsItsPixelsIntoTilesOrStrips) {
+    const ChunksCase cases[] = {
+        {"strips of 64 rows", TiffWith({{256, 4, 8192}, {257, 4, 8192}, {278, 4, 64}}, true), true,
+         8192, 64, 1},
+        {"one strip: no rows a strip stated", TiffWith({{256, 3, 800}, {257, 3, 600}}, false), true,
+         800, 600, 1},
+        {"more rows a strip than the picture has",
+         TiffWith({{256, 3, 800}, {257, 3, 600}, {278, 4, 0xFFFFFFFF}}, true), true, 800, 600, 1},
+        {"tiles", TiffWith({{256, 3, 800}, {257, 3, 600}, {322, 3, 256}, {323, 3, 128}}, true),
+         true, 256, 128, 1},
+        {"a tile far larger than the picture",
+         TiffWith({{256, 3, 16}, {257, 3, 16}, {322, 4, 65536}, {323, 4, 65536}}, false), true,
+         65536, 65536, 1},
+        {"three samples in planes of their own",
+         TiffWith({{256, 3, 80}, {257, 3, 60}, {277, 3, 3}, {278, 3, 8}, {284, 3, 2}}, true), true,
+         80, 8, 3},
+        {"samples together", TiffWith({{256, 3, 80}, {257, 3, 60}, {277, 3, 3}, {284, 3, 1}}, true),
+         true, 80, 60, 1},
+        {"no size", TiffWith({{278, 3, 8}}, true), false, 0, 0, 0},
+        {"no TIFF", Png(80, 60), false, 0, 0, 0},
+    };
+    for (const ChunksCase& c : cases) {
+        TiffChunks chunks;
+        ASSERT_EQ(ReadTiffChunks(c.bytes.data(), c.bytes.size(), &chunks), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(chunks.width, c.width) << c.name;
+            EXPECT_EQ(chunks.height, c.height) << c.name;
+            EXPECT_EQ(chunks.planes, c.planes) << c.name;
+        }
+    }
+}
+
+}  // namespace
