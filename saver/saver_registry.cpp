@@ -14,6 +14,8 @@ constexpr wchar_t kKindValue[] = L"Kind";
 constexpr wchar_t kDensityValue[] = L"Density";
 constexpr wchar_t kSpeedValue[] = L"Speed";
 constexpr wchar_t kPictureValue[] = L"Picture";
+constexpr wchar_t kIntervalValue[] = L"Interval";
+constexpr wchar_t kShuffleValue[] = L"Shuffle";
 
 // A value is a number only when it is a REG_DWORD of exactly four bytes.
 StoredValue ReadValue(HKEY key, const wchar_t* name) {
@@ -115,4 +117,40 @@ bool StoreSaverPicture(const std::wstring& path) {
                                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
     }
     return result == ERROR_SUCCESS;
+}
+
+SlideshowFields LoadSaverSlideshow() {
+    RegistryKey key;
+    if (!OpenToRead(key)) {
+        const StoredValue missing{false, false, 0};
+        return SlideshowFromStored(missing, missing);
+    }
+    return SlideshowFromStored(ReadValue(key.get(), kIntervalValue),
+                               ReadValue(key.get(), kShuffleValue));
+}
+
+bool StoreSaverSlideshow(const SlideshowFields& slideshow) {
+    RegistryKey key;
+    if (!OpenToWrite(key)) {
+        return false;
+    }
+    return WriteValue(key.get(), kIntervalValue, slideshow.intervalSeconds) &&
+           WriteValue(key.get(), kShuffleValue, slideshow.shuffle ? 1u : 0u);
+}
+
+StoredSaverValues LoadStoredSaverValues() {
+    const StoredValue missing{false, false, 0};
+    StoredSaverValues values{missing, missing, missing, missing, missing, false};
+    RegistryKey key;
+    if (!OpenToRead(key)) {
+        return values;
+    }
+    values.kind = ReadValue(key.get(), kKindValue);
+    values.density = ReadValue(key.get(), kDensityValue);
+    values.speed = ReadValue(key.get(), kSpeedValue);
+    values.interval = ReadValue(key.get(), kIntervalValue);
+    values.shuffle = ReadValue(key.get(), kShuffleValue);
+    values.pictureFound = RegQueryValueExW(key.get(), kPictureValue, nullptr, nullptr, nullptr,
+                                           nullptr) == ERROR_SUCCESS;
+    return values;
 }

@@ -24,3 +24,15 @@ StoredNumbers NumbersToStore(const SettingsFields& settings) {
     return {static_cast<uint32_t>(settings.kind), static_cast<uint32_t>(settings.density),
             static_cast<uint32_t>(settings.speed)};
 }
+
+SlideshowFields SlideshowFromStored(const StoredValue& interval, const StoredValue& shuffle) {
+    SlideshowFields fields = kDefaultSlideshow;
+    if (interval.found && interval.isDword && interval.number >= kMinSlideIntervalSeconds &&
+        interval.number <= kMaxSlideIntervalSeconds) {
+        fields.intervalSeconds = interval.number;
+    }
+    if (shuffle.found && shuffle.isDword) {
+        fields.shuffle = shuffle.number != 0;
+    }
+    return fields;
+}

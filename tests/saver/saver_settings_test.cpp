@@ -111,4 +111,33 @@ TEST(SaverSettingsTest, DialogExtremesRunAsTheWindowRunsThem) {
     }
 }
 
+// A folder's interval is used as stored within its bounds, and the shuffle is off only when
+// stored as 0; anything else falls back on its own default.
+TEST(SaverSettingsTest, SlideshowValuesFallBackOnTheirOwnDefaults) {
+    struct Case {
+        const char* what;
+        StoredValue interval, shuffle;
+        SlideshowFields expected;
+    };
+    const SlideshowFields d = kDefaultSlideshow;
+    // clang-format off
+    const Case cases[] = {
+        {"nothing stored", kMissing, kMissing, d},
+        {"a choice, off", Dword(10), Dword(0), {10, false}},
+        {"not a choice", Dword(45), Dword(1), {45, true}},
+        {"shortest", Dword(kMinSlideIntervalSeconds), kMissing, {kMinSlideIntervalSeconds, true}},
+        {"too short", Dword(kMinSlideIntervalSeconds - 1), Dword(0), {d.intervalSeconds, false}},
+        {"longest", Dword(kMaxSlideIntervalSeconds), kMissing, {kMaxSlideIntervalSeconds, true}},
+        {"too long", Dword(kMaxSlideIntervalSeconds + 1), kMissing, d},
+        {"negative", Signed(-30), kMissing, d},
+        {"zero", Dword(0), kMissing, d},
+        {"wrong types", WrongType(60), WrongType(0), d},
+        {"shuffle any number", kMissing, Dword(7), d},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(SlideshowFromStored(c.interval, c.shuffle), c.expected) << c.what;
+    }
+}
+
 }  // namespace
