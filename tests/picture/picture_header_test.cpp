@@ -326,6 +326,12 @@ TEST(PictureHeader, CountsTheBytesADecoderHoldsForThePictureAsTheHeadersTell) {
     for (const DecoderBytesCase& c : cases) {
         EXPECT_EQ(StatedDecoderBytes(c.format, c.bytes.data(), c.bytes.size()), c.decoderBytes)
             << c.name;
+        for (size_t n = 0; n < c.bytes.size(); ++n) {  // every prefix read within its bytes
+            auto copy = std::make_unique<uint8_t[]>(n ? n : 1);
+            std::copy(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(n),
+                      copy.get());
+            StatedDecoderBytes(c.format, copy.get(), n);
+        }
     }
 }
 
