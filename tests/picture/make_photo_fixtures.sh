@@ -89,6 +89,15 @@ exif_jpeg 6 stored.jpg sideways.jpg
 rm stored.jpg
 reference sideways.jpg u43big.png 1920 1080 sideways.1920x1080.bmp
 reference sideways.jpg u43big.png 1080 1920 sideways.1080x1920.bmp
+# Photos of several strips (the decoder is read about 4 MiB at a time): one upright, covered
+# at 16:9 so the rows shown start below the top, one stored sideways.
+upright 2400 1800 u43large.png
+convert u43large.png -quality 90 large.jpg
+reference large.jpg u43large.png 192 108
+convert u43large.png -rotate 270 -quality 90 stored.jpg
+exif_jpeg 6 stored.jpg large6.jpg
+reference large6.jpg u43large.png 160 120
+rm stored.jpg u43large.png
 convert -size 8000x8000 xc:black png24:zeros.png
 convert -size 8000x6000 'xc:rgb(200,80,40)' -quality 80 phone.jpg
 rm u43big.png u43.png u169.png u916.png small.png alpha_flat.png

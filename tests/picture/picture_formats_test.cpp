@@ -1,10 +1,11 @@
 // The formats beside bitmaps: each small photo (a JPEG in every EXIF orientation, a TIFF in
 // every orientation of its own tag, PNGs with and without transparency, a GIF, pictures of
-// 16:9 and 9:16, a bitmap, one smaller than the block) is shown as ImageMagick's own decode of
-// the same file, turned upright, covered and centred in the block, transparency over black.
-// The fixtures and their references are written at build time (make_photo_fixtures.sh). Where
-// only bitmaps are read a photo is not shown. A picture its decoder would hold in more bytes
-// than the bound is refused, however small its file; a 48-megapixel photo is shown.
+// 16:9 and 9:16, a bitmap, one smaller than the block, photos read in several strips) is shown as
+// ImageMagick's own decode of the same file, turned upright, covered and centred in the block,
+// transparency over black. The fixtures and their references are written at build time
+// (make_photo_fixtures.sh). Where only bitmaps are read a photo is not shown. A picture its decoder
+// would hold in more bytes than the bound is refused, however small its file; a 48-megapixel photo
+// is shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ TEST(PictureFormats, EachIsShownUprightCoveredAndCentredAsItsReferenceDecode) {
         {"small.jpg", 160, 120},  {"t1.tif", 160, 120},     {"t2.tif", 160, 120},
         {"t3.tif", 160, 120},     {"t4.tif", 160, 120},     {"t5.tif", 160, 120},
         {"t6.tif", 160, 120},     {"t7.tif", 160, 120},     {"t8.tif", 160, 120},
+        {"large.jpg", 192, 108},  {"large6.jpg", 160, 120},
     };
     for (const FormatCase& c : cases) {
         const std::string file = std::string(kFolder) + c.file;
