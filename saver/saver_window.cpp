@@ -3,6 +3,8 @@
 // the displays change, and ends as the rules say; see saver_window.h.
 #include "saver/saver_window.h"
 
+#include <optional>
+
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
@@ -70,8 +72,7 @@ RECT LayOutOnDisplaysNow() {
     return screen;
 }
 
-// One frame on the timer, and the first as the window is made; a preview whose host has gone
-// ends instead.
+// One frame on the timer; a preview whose host has gone ends instead.
 LRESULT NextFrame(HWND window) {
     if (!EndWithoutHost(window)) {
         ComposeScenes(window);
@@ -88,7 +89,7 @@ LRESULT Paint(HWND window) {
 // scale): the window covers the virtual screen again, the scenes are laid out on the monitors
 // as they are now, and a buffer of a new size gets the field drawn at once.
 LRESULT LayOutAgain(HWND window) {
-    if (g_saverRules.preview) {
+    if (IsSaverPreview(window)) {
         return 0;
     }
     const RECT screen = LayOutOnDisplaysNow();
@@ -112,23 +113,26 @@ void CALLBACK WatchDisplays(HWND window, UINT /*message*/, UINT_PTR /*timer*/, D
 // The stored settings, the layout and its buffers (frames are planned and drawn exactly as in
 // the main window) and the timer at the stored speed, as Marovel.exe uses what its dialog
 // reads. The first frame (the scatter) is composed at once, so even the slowest speed shows
-// the scene as soon as the window does; the timer brings the next ones.
+// the scene as soon as the window does (a preview's host was found an instant ago, as the
+// window was made); the timer brings the next ones. The rules start last, so the settling time
+// counts from a window with its first frame.
 LRESULT StartSaver(HWND window) {
     g_shapeField.Reset();
     const SettingsFields stored = LoadSaverSettings();
     g_settings.kind = stored.kind;
     g_settings.density = stored.density;
     g_settings.intervalMs = IntervalFromSpeed(stored.speed);
-    if (g_saverRules.preview) {
+    const bool preview = IsSaverPreview(window);
+    if (preview) {
         LayOutPreview(window);
     }
     MakeSceneBuffers(window);
-    NextFrame(window);
+    ComposeScenes(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
-    if (!g_saverRules.preview) {
+    if (!preview) {
         SetTimer(window, kDisplayWatchTimer, kDisplayWatchMs, WatchDisplays);
     }
-    StartSettling(window);
+    StartSaverRules(window);
     return 0;
 }
 
@@ -136,6 +140,15 @@ LRESULT StopAnimation(HWND window) {
     KillTimer(window, kAnimationTimer);
     PostQuitMessage(0);
     return 0;
+}
+
+// The messages that end the saver, and the pointer's shape, are the rules'; the platform answers
+// the rest.
+LRESULT ByTheRulesOrDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> answer = SaverRulesAnswer(window, message, wParam, lParam)) {
+        return *answer;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -157,13 +170,11 @@ bool RegisterSaverClass(HINSTANCE instance) {
 }
 
 HWND CreateFullScreenSaver(HINSTANCE instance) {
-    g_saverRules.preview = false;
-    g_saverRules.host = nullptr;
     const RECT screen = LayOutOnDisplaysNow();
     // An owned window has no taskbar button, as a tool window has none; but a window manager
     // gives a tool window (a utility window to it) no focus, and the saver must take the keys.
     // The owner is never shown, and goes with the process, as the saver's window does
-    // (destroying it would destroy and so hide that window first: see EndSaver).
+    // (destroying it would destroy and so hide that window first: see saver_rules.cpp).
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                        instance, nullptr);
     const HWND window = CreateWindowExW(
@@ -185,8 +196,6 @@ HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
     if (!IsWindow(host) || !GetClientRect(host, &client)) {
         return nullptr;
     }
-    g_saverRules.preview = true;
-    g_saverRules.host = host;
     const HWND window =
         CreateWindowExW(0, kClassName, L"Marovel", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                         client.bottom, host, nullptr, instance, nullptr);
@@ -209,27 +218,9 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_DISPLAYCHANGE:
         case WM_DPICHANGED:
             return LayOutAgain(window);
-        case WM_SETCURSOR:
-            return HideOrKeepCursor(window, message, wParam, lParam);
-        case WM_MOUSEACTIVATE:
-            return MouseActivation();
-        case WM_MOUSEMOVE:
-            return EndOnMove(window, lParam);
-        case WM_LBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_XBUTTONDOWN:
-        case WM_MOUSEWHEEL:
-        case WM_MOUSEHWHEEL:
-            return EndOnClick();
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            return EndSaver();
-        case WM_ACTIVATEAPP:
-            return EndOnDeactivation(wParam);
         case WM_DESTROY:
             return StopAnimation(window);
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            return ByTheRulesOrDefault(window, message, wParam, lParam);
     }
 }
