@@ -1,0 +1,211 @@
+// What a chosen picture or folder will show; see saver_picture_status.h.
+#include "saver/saver_picture_status.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gdi/handle_guard.h"
+#include "picture/bmp_decode.h"
+
+static_assert(uint64_t{kMaxShownSide} * kMaxShownSide == kBmpMaxPixels);
+
+namespace {
+
+// A folder deeper than this below the chosen one is not looked into.
+constexpr int kDeepestFolder = 16;
+// Enough bytes to tell every format from its magic.
+constexpr DWORD kSniffBytes = 16;
+
+bool TooManyPixels(uint64_t width, uint64_t height) {
+    return width * height > kBmpMaxPixels;
+}
+
+PictureStatus Verdict(PictureVerdict verdict, PictureFormat format = PictureFormat::Unknown,
+                      uint32_t width = 0, uint32_t height = 0) {
+    return {verdict, format, width, height, 0};
+}
+
+PictureStatus StatusOfBitmap(const uint8_t* bytes, size_t size) {
+    BmpLayout layout{};
+    switch (ReadBmpLayout(bytes, size, &layout)) {
+        case BmpVerdict::Picture:
+            break;
+        case BmpVerdict::CutShort:
+            return Verdict(PictureVerdict::CutShort, PictureFormat::Bmp);
+        default:
+            return Verdict(PictureVerdict::NotPicture, PictureFormat::Bmp);
+    }
+    const auto width = static_cast<uint32_t>(std::min<uint64_t>(layout.width, UINT32_MAX));
+    const auto height = static_cast<uint32_t>(std::min<uint64_t>(layout.rows, UINT32_MAX));
+    if (TooManyPixels(layout.width, layout.rows)) {
+        return Verdict(PictureVerdict::TooManyPixels, PictureFormat::Bmp, width, height);
+    }
+    if (!width || !height) {
+        return Verdict(PictureVerdict::NotPicture, PictureFormat::Bmp);
+    }
+    return Verdict(PictureVerdict::Picture, PictureFormat::Bmp, width, height);
+}
+
+// Opened to read, sharing everything, as the picture load opens it.
+HANDLE OpenToRead(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+PictureStatus StatusOfFile(const std::wstring& path) {
+    const KernelHandle file(OpenToRead(path));
+    if (!file) {
+        const DWORD error = GetLastError();
+        return Verdict(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                           ? PictureVerdict::Missing
+                           : PictureVerdict::Unreadable);
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        return Verdict(PictureVerdict::Unreadable);
+    }
+    if (static_cast<uint64_t>(size.QuadPart) > kBmpMaxFileBytes) {
+        return Verdict(PictureVerdict::TooManyBytes);
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    size_t have = 0;
+    while (have < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have),
+                      &read, nullptr)) {
+            return Verdict(PictureVerdict::Unreadable);
+        }
+        if (read == 0) {
+            break;  // shorter than it was a moment ago: judged as it is now
+        }
+        have += read;
+    }
+    return StatusOfBytes(bytes.data(), have);
+}
+
+// Whether the file's first bytes name a format the saver reads.
+bool LooksLikePicture(const std::wstring& path) {
+    const KernelHandle file(OpenToRead(path));
+    if (!file) {
+        return false;
+    }
+    uint8_t head[kSniffBytes] = {};
+    DWORD read = 0;
+    return ReadFile(file.get(), head, sizeof(head), &read, nullptr) &&
+           SniffPictureFormat(head, read) != PictureFormat::Unknown;
+}
+
+struct FolderCount {
+    const std::atomic<uint64_t>* current;
+    uint64_t generation;
+    uint64_t pictures;
+
+    bool GivenUp() const { return current && current->load() != generation; }
+};
+
+void CountPictures(const std::wstring& folder, int depth, FolderCount& count) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        const DWORD attributes = found.dwFileAttributes;
+        if (name == L"." || name == L".." || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            continue;
+        }
+        const std::wstring path = folder + L"\\" + name;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (depth < kDeepestFolder &&
+                !(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+                CountPictures(path, depth + 1, count);
+            }
+        } else if (LooksLikePicture(path)) {
+            ++count.pictures;
+        }
+    } while (!count.GivenUp() && FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
+PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size) {
+    const PictureFormat format = SniffPictureFormat(bytes, size);
+    if (format == PictureFormat::Unknown) {
+        return Verdict(PictureVerdict::NotPicture);
+    }
+    if (format == PictureFormat::Bmp) {
+        return StatusOfBitmap(bytes, size);
+    }
+    uint32_t width = 0, height = 0;
+    switch (ReadPictureSize(format, bytes, size, &width, &height)) {
+        case HeaderSize::Found:
+            break;
+        case HeaderSize::CutShort:
+            return Verdict(PictureVerdict::CutShort, format);
+        default:
+            return Verdict(PictureVerdict::NotPicture, format);
+    }
+    // The bound first: a small file that claims a huge picture is refused for its claim.
+    if (TooManyPixels(width, height)) {
+        return Verdict(PictureVerdict::TooManyPixels, format, width, height);
+    }
+    if (!PictureEndsWhole(format, bytes, size)) {
+        return Verdict(PictureVerdict::CutShort, format, width, height);
+    }
+    return Verdict(PictureVerdict::Picture, format, width, height);
+}
+
+const wchar_t* PictureFormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp:
+            return L"BMP";
+        case PictureFormat::Jpeg:
+            return L"JPEG";
+        case PictureFormat::Png:
+            return L"PNG";
+        case PictureFormat::Gif:
+            return L"GIF";
+        case PictureFormat::Tiff:
+            return L"TIFF";
+        default:
+            return L"";
+    }
+}
+
+PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<uint64_t>* current,
+                             uint64_t generation, void (*onFolder)(void* context), void* context) {
+    if (path.empty()) {
+        return Verdict(PictureVerdict::Default);
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return Verdict(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                               error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH
+                           ? PictureVerdict::Missing
+                           : PictureVerdict::Unreadable);
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return StatusOfFile(path);
+    }
+    if (onFolder) {
+        onFolder(context);
+    }
+    FolderCount count{current, generation, 0};
+    std::wstring folder = path;
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) {
+        folder.pop_back();
+    }
+    CountPictures(folder, 0, count);
+    PictureStatus status =
+        Verdict(count.pictures ? PictureVerdict::Folder : PictureVerdict::EmptyFolder);
+    status.pictures = count.pictures;
+    return status;
+}
