@@ -8,15 +8,11 @@
 
 #include "gdi/handle_guard.h"
 #include "picture/bmp_decode.h"
+#include "picture/picture_folder.h"
 
 static_assert(uint64_t{kMaxShownSide} * kMaxShownSide == kBmpMaxPixels);
 
 namespace {
-
-// A folder deeper than this below the chosen one is not looked into.
-constexpr int kDeepestFolder = 16;
-// Enough bytes to tell every format from its magic.
-constexpr DWORD kSniffBytes = 16;
 
 bool TooManyPixels(uint64_t width, uint64_t height) {
     return width * height > kBmpMaxPixels;
@@ -86,53 +82,6 @@ PictureStatus StatusOfFile(const std::wstring& path) {
     return StatusOfBytes(bytes.data(), have);
 }
 
-// Whether the file's first bytes name a format the saver reads.
-bool LooksLikePicture(const std::wstring& path) {
-    const KernelHandle file(OpenToRead(path));
-    if (!file) {
-        return false;
-    }
-    uint8_t head[kSniffBytes] = {};
-    DWORD read = 0;
-    return ReadFile(file.get(), head, sizeof(head), &read, nullptr) &&
-           SniffPictureFormat(head, read) != PictureFormat::Unknown;
-}
-
-struct FolderCount {
-    const std::atomic<uint64_t>* current;
-    uint64_t generation;
-    uint64_t pictures;
-
-    bool GivenUp() const { return current && current->load() != generation; }
-};
-
-void CountPictures(const std::wstring& folder, int depth, FolderCount& count) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search =
-        FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        const std::wstring name = found.cFileName;
-        const DWORD attributes = found.dwFileAttributes;
-        if (name == L"." || name == L".." || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            continue;
-        }
-        const std::wstring path = folder + L"\\" + name;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (depth < kDeepestFolder &&
-                !(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-                CountPictures(path, depth + 1, count);
-            }
-        } else if (LooksLikePicture(path)) {
-            ++count.pictures;
-        }
-    } while (!count.GivenUp() && FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 }  // namespace
 
 PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size) {
@@ -179,8 +128,8 @@ const wchar_t* PictureFormatName(PictureFormat format) {
     }
 }
 
-PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<uint64_t>* current,
-                             uint64_t generation, void (*onFolder)(void* context), void* context) {
+PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<bool>* stop,
+                             void (*onFolder)(void* context), void* context) {
     if (path.empty()) {
         return Verdict(PictureVerdict::Default);
     }
@@ -198,12 +147,11 @@ PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<uint64_
     if (onFolder) {
         onFolder(context);
     }
-    FolderCount count{current, generation, 0};
-    std::wstring folder = path;
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) {
-        folder.pop_back();
+    // Listed as the saver lists it, each file told by its first bytes.
+    const FolderPictureCount count = CountFolderPictures(path, stop);
+    if (count.gone) {
+        return Verdict(PictureVerdict::Missing);
     }
-    CountPictures(folder, 0, count);
     PictureStatus status =
         Verdict(count.pictures ? PictureVerdict::Folder : PictureVerdict::EmptyFolder);
     status.pictures = count.pictures;

@@ -43,9 +43,9 @@ PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size);
 const wchar_t* PictureFormatName(PictureFormat format);
 
 // Looks at `path` (a file or a folder; empty for the default). A folder's pictures are counted
-// in it and its subfolders (hidden and system ones and links left out, a bounded depth), each
-// told by its first bytes; when `*current` stops being `generation` the count is given up and
-// the answer is meaningless. Blocking; `onFolder` is called once a folder is found, before
-// its count.
-PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<uint64_t>* current,
-                             uint64_t generation, void (*onFolder)(void* context), void* context);
+// as the saver lists them (picture/picture_folder.h: its subfolders too, hidden and system
+// ones and links left out), each told by its first bytes; once `*stop` is true the count is
+// given up and the answer is meaningless. Blocking; `onFolder` is called once a folder is
+// found, before its count.
+PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<bool>* stop,
+                             void (*onFolder)(void* context), void* context);

@@ -273,21 +273,22 @@ void AddPathTip(HWND dialog) {
 
 // --- What the picture or folder will show ----------------------------------------------------
 
-// Which look at the picture is the dialog's latest: a look that started before the choice
-// changed again gives up, and its answer is not shown.
-std::atomic<uint64_t> statusGeneration{0};
+// The latest look at the picture: set once the choice changes again (or the dialog closes),
+// so a look still running gives up and its answer is not shown.
+std::shared_ptr<std::atomic<bool>> lookGivenUp;
 
-// One look off the window's thread: what it looks at, and where its answers go.
+// One look off the window's thread: what it looks at, where its answers go, and whether it
+// has been given up.
 struct StatusRequest {
     HWND dialog;
-    uint64_t generation;
+    std::shared_ptr<std::atomic<bool>> givenUp;
     std::wstring path;
 };
 
-// An answer posted to the dialog: the look's generation, whether it is the count beginning
-// (`counting`) or the end, and the status.
+// An answer posted to the dialog: whether it is the count beginning (`counting`) or the end,
+// and the status; shown only while its look is the latest.
 struct StatusAnswer {
-    uint64_t generation;
+    std::shared_ptr<std::atomic<bool>> givenUp;
     bool counting;
     PictureStatus status;
 };
@@ -302,18 +303,26 @@ void AnnounceCounting(void* context) {
     const auto* request = static_cast<const StatusRequest*>(context);
     PostAnswer(request->dialog,
                std::make_unique<StatusAnswer>(
-                   StatusAnswer{request->generation, true, {PictureVerdict::Folder, {}, 0, 0, 0}}));
+                   StatusAnswer{request->givenUp, true, {PictureVerdict::Folder, {}, 0, 0, 0}}));
 }
 
 DWORD WINAPI LookAtPicture(void* parameter) {
     const std::unique_ptr<StatusRequest> request(static_cast<StatusRequest*>(parameter));
-    const PictureStatus status = ExaminePicture(
-        request->path, &statusGeneration, request->generation, AnnounceCounting, request.get());
-    if (statusGeneration.load() == request->generation) {
-        PostAnswer(request->dialog, std::make_unique<StatusAnswer>(
-                                        StatusAnswer{request->generation, false, status}));
+    const PictureStatus status =
+        ExaminePicture(request->path, request->givenUp.get(), AnnounceCounting, request.get());
+    if (!request->givenUp->load()) {
+        PostAnswer(request->dialog,
+                   std::make_unique<StatusAnswer>(StatusAnswer{request->givenUp, false, status}));
     }
     return 0;
+}
+
+// Gives up the look still running, if there is one.
+void GiveUpLook() {
+    if (lookGivenUp) {
+        lookGivenUp->store(true);
+        lookGivenUp.reset();
+    }
 }
 
 // The words for `status`, in the dialog's language.
@@ -354,14 +363,15 @@ void SetStatus(HWND dialog, const std::wstring& text) {
 
 // Starts a look at the chosen picture or folder, "reading" meanwhile; the default needs none.
 void LookAtChoice(HWND dialog) {
-    const uint64_t generation = ++statusGeneration;
+    GiveUpLook();
     const std::wstring& picture = Choices(dialog)->picture;
     if (picture.empty()) {
         SetStatus(dialog, StatusText(dialog, {PictureVerdict::Default, {}, 0, 0, 0}));
         return;
     }
     SetStatus(dialog, LoadText(dialog, IDS_STATUS_READING));
-    auto request = std::make_unique<StatusRequest>(StatusRequest{dialog, generation, picture});
+    lookGivenUp = std::make_shared<std::atomic<bool>>(false);
+    auto request = std::make_unique<StatusRequest>(StatusRequest{dialog, lookGivenUp, picture});
     const HANDLE thread = CreateThread(nullptr, 0, LookAtPicture, request.get(), 0, nullptr);
     if (thread) {
         request.release();  // the thread owns it now
@@ -372,7 +382,7 @@ void LookAtChoice(HWND dialog) {
 // An answer of the look: shown when it is the latest look's.
 void ShowStatus(HWND dialog, LPARAM lParam) {
     const std::unique_ptr<StatusAnswer> answer(reinterpret_cast<StatusAnswer*>(lParam));
-    if (answer->generation != statusGeneration.load()) {
+    if (answer->givenUp != lookGivenUp) {
         return;
     }
     SetStatus(dialog, answer->counting ? LoadText(dialog, IDS_STATUS_COUNTING)
@@ -686,7 +696,7 @@ INT_PTR HandleSaverCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
 void CloseSaverSettings(HWND dialog) {
     StopPreview(dialog);
     // A look still running gives up, and its answer finds no dialog.
-    ++statusGeneration;
+    GiveUpLook();
     previewSurface.Release();
     previewLast.valid = false;
     RemovePropW(dialog, kTipProperty);
