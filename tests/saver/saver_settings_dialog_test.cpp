@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "field/shape_field.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_resource.h"
 #include "saver/saver_settings_dialog.h"
@@ -246,7 +247,8 @@ std::string Joined(const std::vector<std::wstring>& items) {
 }
 
 // A folder chosen through the folder button, an interval and the order round-trip through the
-// dialog: GO! and Enter store them, Esc and the close box keep what was stored; a stored
+// dialog: GO! and Enter store them, Esc and the close box keep what was stored, from the
+// density's field and from the path's; a stored
 // interval that is none of the choices shows in its place among them and stays as it is.
 TEST_F(SaverSettingsDialogTest, TheFolderIntervalAndOrderRoundTripThroughTheDialog) {
     const std::wstring photos = Folder(L"写真");
@@ -263,6 +265,11 @@ TEST_F(SaverSettingsDialogTest, TheFolderIntervalAndOrderRoundTripThroughTheDial
     const WayOut enter{"Enter in the density field", WM_KEYDOWN, VK_RETURN, IDC_DENSITY, IDOK};
     const WayOut esc{"Esc in the density field", WM_KEYDOWN, VK_ESCAPE, IDC_DENSITY, IDCANCEL};
     const WayOut close{"close box", WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL};
+    // The path's field wraps its lines, yet Enter and Esc still leave the dialog from there.
+    const WayOut pathEnter{"Enter in the path's field", WM_KEYDOWN, VK_RETURN, IDC_PICTURE_NAME,
+                           IDOK};
+    const WayOut pathEsc{"Esc in the path's field", WM_KEYDOWN, VK_ESCAPE, IDC_PICTURE_NAME,
+                         IDCANCEL};
     struct Opening {
         const char* what;
         std::vector<std::wstring> shownItems;
@@ -299,6 +306,26 @@ TEST_F(SaverSettingsDialogTest, TheFolderIntervalAndOrderRoundTripThroughTheDial
          {10, false}},
         {"5 min, shuffled", kChoices, 0, false, L"", 3, true, enter, photos, {300, true}},
         {"another folder", kChoices, 3, true, other, -1, false, go, other, {300, true}},
+        {"Esc in the path's field",
+         kChoices,
+         3,
+         true,
+         photos,
+         0,
+         true,
+         pathEsc,
+         other,
+         {300, true}},
+        {"Enter in the path's field",
+         kChoices,
+         3,
+         true,
+         photos,
+         0,
+         true,
+         pathEnter,
+         photos,
+         {10, false}},
     };
     g_askForFolder = AnswerFolder;
     for (const Opening& o : openings) {
@@ -341,6 +368,52 @@ TEST_F(SaverSettingsDialogTest, TheFolderIntervalAndOrderRoundTripThroughTheDial
         });
         EXPECT_EQ(LoadSaverSlideshow(), stored);
     }
+}
+
+// The preview moves at the speed's period while the dialog shows, stands still while it is
+// hidden, and moves again once it shows again.
+TEST_F(SaverSettingsDialogTest, ThePreviewRunsOnlyWhileTheDialogShows) {
+    ASSERT_TRUE(StoreSaverSettings({ShapeKind::Rectangle, 10, 900}));  // a tick every 100 ms
+    // The driver's own timer keeps the loop turning while the hidden dialog has none.
+    DialogDriver driver(DialogDriver::Moments::EveryMessage);
+    enum class Phase { Shown, Hidden, ShownAgain } phase = Phase::Shown;
+    DWORD since = 0;
+    // Where the shapes were when the watch began: the wind moves them every tick.
+    std::vector<Rect> was;
+    auto where = [] { return std::vector<Rect>(g_shapeField.bounds, g_shapeField.bounds + 10); };
+    constexpr DWORD kWatchMs = 700;
+    driver.Arm([&](HWND dialog) {
+        if (!since) {
+            since = GetTickCount();
+            was = where();
+            return false;
+        }
+        if (GetTickCount() - since < kWatchMs) {
+            return false;
+        }
+        const bool moved = where() != was;
+        switch (phase) {
+            case Phase::Shown:
+                EXPECT_TRUE(moved) << "no tick while shown";
+                ShowWindow(dialog, SW_HIDE);
+                phase = Phase::Hidden;
+                break;
+            case Phase::Hidden:
+                EXPECT_FALSE(moved) << "ticks while hidden";
+                ShowWindow(dialog, SW_SHOW);
+                phase = Phase::ShownAgain;
+                break;
+            case Phase::ShownAgain:
+                EXPECT_TRUE(moved) << "no tick once shown again";
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return true;
+        }
+        since = GetTickCount();
+        was = where();
+        return false;
+    });
+    ConfigureSaver(GetModuleHandleW(nullptr), owner_.get());
+    EXPECT_FALSE(driver.armed()) << "the dialog ended before the preview was watched";
 }
 
 // With the project's fonts and in a bare prefix, each label, button and choice within its
