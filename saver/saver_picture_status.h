@@ -36,7 +36,7 @@ struct PictureStatus {
 inline constexpr uint32_t kMaxShownSide = 8192;
 
 // What the `size` bytes of a whole file show: Picture, NotPicture, CutShort or TooManyPixels.
-// Platform-free.
+// Reads nothing but the bytes given.
 PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size);
 
 // The name a person knows `format` by ("JPEG"); empty for Unknown.

@@ -395,7 +395,8 @@ void ShowStatus(HWND dialog, LPARAM lParam) {
 // as the saver spreads it over a monitor, and what its last frame left there.
 DrawSurface previewSurface;
 LastFrame previewLast;
-// The timer period the preview runs at now, 0 while it is stopped.
+// Whether the preview's timers run, and the period its frames run at then.
+bool previewRunning = false;
 int32_t previewPeriod = 0;
 
 HWND Pane(HWND dialog) {
@@ -437,8 +438,12 @@ void MakePreviewPane(HWND dialog) {
 bool ReadNumber(HWND dialog, int id, int32_t* number) {
     char text[kFieldBufferSize] = {};
     GetDlgItemTextA(dialog, id, text, sizeof(text));
+    // As ParseInteger reads it: white space, at most one sign, then a digit.
     const char* digit = text;
-    while (*digit == ' ' || (*digit >= 0x09 && *digit <= 0x0D) || *digit == '-' || *digit == '+') {
+    while (*digit == ' ' || (*digit >= 0x09 && *digit <= 0x0D)) {
+        ++digit;
+    }
+    if (*digit == '-' || *digit == '+') {
         ++digit;
     }
     if (*digit < '0' || *digit > '9') {
@@ -475,14 +480,15 @@ int32_t ReadPreviewValues(HWND dialog) {
 void StopPreview(HWND dialog) {
     KillTimer(dialog, kPreviewTimer);
     KillTimer(dialog, kPictureTimer);
-    previewPeriod = 0;
+    previewRunning = false;
 }
 
 // Runs the preview's timer at the period the values give (the platform's shortest for 0).
 void RunPreviewAt(HWND dialog, int32_t period) {
-    if (period == previewPeriod) {
+    if (previewRunning && period == previewPeriod) {
         return;
     }
+    previewRunning = true;
     previewPeriod = period;
     SetTimer(dialog, kPreviewTimer, static_cast<UINT>(std::max(period, 1)), nullptr);
     SetTimer(dialog, kPictureTimer, kPictureLookMs, nullptr);
@@ -509,7 +515,7 @@ void RedrawPreview(HWND dialog) {
     }
     RedrawFrame(previewSurface, previewLast);
     InvalidateRect(Pane(dialog), nullptr, FALSE);
-    if (previewPeriod) {
+    if (previewRunning) {
         RunPreviewAt(dialog, period);
     }
 }
@@ -695,8 +701,13 @@ INT_PTR HandleSaverCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
 
 void CloseSaverSettings(HWND dialog) {
     StopPreview(dialog);
-    // A look still running gives up, and its answer finds no dialog.
+    // A look still running gives up, and its answer finds no dialog; answers already posted
+    // are taken back from the queue and freed.
     GiveUpLook();
+    MSG posted;
+    while (PeekMessageW(&posted, dialog, kPictureStatusMessage, kPictureStatusMessage, PM_REMOVE)) {
+        delete reinterpret_cast<StatusAnswer*>(posted.lParam);
+    }
     previewSurface.Release();
     previewLast.valid = false;
     RemovePropW(dialog, kTipProperty);
