@@ -170,6 +170,11 @@ uint32_t SlideOrder::Add(const std::wstring& name) {
         byName_.begin(), byName_.end(), name,
         [this](uint32_t index, const std::wstring& n) { return names_[index] < n; });
     if (found != byName_.end() && names_[*found] == name) {
+        // Listed again: a file that could not be shown is looked at again (it may have been
+        // cut short while being copied); one removed is never listed again.
+        if (listed_ && shapes_[*found] == PictureShape::Unusable) {
+            SetShape(*found, PictureShape::Unknown);
+        }
         return *found;
     }
     const uint32_t index = static_cast<uint32_t>(names_.size());

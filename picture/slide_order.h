@@ -70,7 +70,8 @@ class SlideOrder {
 
     // Adds a file found by the listing: its path relative to the folder, '\' between the
     // parts. Returns its index, which stays its own for the order's life; a name already
-    // listed (the folder listed again) keeps its index and what is known of it. Added before
+    // listed (the folder listed again) keeps its index and its shape, but one that could not
+    // be shown is looked at again when it is next chosen. Added before
     // FinishListing, a name joins the round in progress (shuffle on: at a random place among
     // those not yet shown; off: at its place in the name order, or the next round when the
     // order has passed it); added after, it is shown from the next round on.

@@ -10,7 +10,8 @@
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the saver started from a folder of its own (saver_folder, start_saver,
-#     prefix_processes, saver_process, status_kib, stop_measured);
+#     prefix_processes, saver_process, status_kib, stop_measured), its stored settings
+#     (saver_values);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
 #     fill_first_dialog, main_shown, leave_through_file_exit).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
@@ -34,7 +35,9 @@ usage() { printf '%s\n' "$usage_text"; }
 # Wrong arguments: the usage's synopsis (up to its first blank line) and what was wrong, on
 # stderr, and exit code 2.
 usage_error() {
-    usage | sed '/^$/q' | sed '/^$/d' >&2
+    # Cut here rather than by a pipe: a reader that stops early would end a long usage's
+    # writer by SIGPIPE.
+    printf '%s\n' "${usage_text%%$'\n\n'*}" >&2
     [ $# -eq 0 ] || echo "$me: $*" >&2
     exit 2
 }
@@ -228,7 +231,10 @@ display_usable() {
 # and English); MAROVEL_WINE_UI_LANG, when set, the interface language's alone (C for English,
 # ja_JP.UTF-8 for Japanese). Every other LC_ variable of the caller's is dropped.
 wine_env_use() {
-    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko prompts, and no entries in the Linux desktop's menus: Wine's menu
+    # builder would add the prefix's file types and every Start-menu shortcut (an installer's)
+    # to them, and they stay after the prefix has gone.
+    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     if [ -f "$1/display" ]; then
         DISPLAY=$(cat "$1/display")
         export DISPLAY
@@ -508,8 +514,21 @@ stop_marovel() {
 
 # --- The screen saver, started from a folder of its own ----------------------------------
 
-# shellcheck disable=SC2034 # read by the scripts that start the saver
-saver_key='HKCU\Software\Marovel\Screen Saver'
+# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
+# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
+# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
+# Its output goes through files, so that a Wine process it starts (the prefix's services)
+# never holds the caller's output open.
+saver_values_exe=$build/win/tools/saver_values.exe
+saver_values() {
+    local out rc=0
+    out=$(mktemp)
+    wine "$saver_values_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    cat "$out"
+    cat "$out.err" >&2
+    rm -f "$out" "$out.err"
+    return "$rc"
+}
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
 # its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not

@@ -229,6 +229,40 @@ TEST(SlideOrder, ShuffleTakesPicturesAddedInALaterRoundAndSkipsRemovedOrBrokenOn
     }
 }
 
+TEST(SlideOrder, AFileThatCouldNotBeShownIsLookedAtAgainWhenListedAgain) {
+    // A photo still being copied when first read is broken; once whole, and the folder
+    // listed again, it is shown. Without a new listing it stays skipped.
+    for (const bool shuffle : {true, false}) {
+        SlideOrder order(shuffle, 2);
+        std::vector<PictureShape> truth{PictureShape::Landscape, PictureShape::Unusable,
+                                        PictureShape::Landscape};
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            order.Add(name);
+        }
+        order.FinishListing();
+        uint32_t reads = 0;
+        const SlideOrder::ShapeReader reader = [&](uint32_t i) {
+            ++reads;
+            return truth[i];
+        };
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < 4; ++i) {
+            shown.push_back(order.Next(0, PictureShape::Landscape, reader).index);
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 1u), 0);
+        EXPECT_EQ(reads, 3u) << "a file is read once, not at every choice";
+        truth[1] = PictureShape::Landscape;
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            order.Add(name);
+        }
+        shown.clear();
+        for (int i = 0; i < 4; ++i) {
+            shown.push_back(order.Next(0, PictureShape::Landscape, reader).index);
+        }
+        EXPECT_GE(std::count(shown.begin(), shown.end(), 1u), 1) << shuffle;
+    }
+}
+
 TEST(SlideOrder, PicturesFoundWhileTheFirstListingGoesOnJoinTheFirstRound) {
     // A big folder shows its first picture before it is listed whole; the rest of the
     // listing still comes in the first round.
