@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "saver/saver_resource.h"
 #include "tests/support/marovel_process.h"
 
 namespace {
@@ -574,11 +575,10 @@ TEST_F(ResourcesTest, SaverTemplateHoldsTheSharedControlsWithAKeyForEach) {
     const HMODULE saver = LoadLibraryExA(saverPath.c_str(), nullptr,
                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(saver, nullptr) << saverPath;
-    constexpr int kSaverSettings = 130;  // IDD_SAVER_SETTINGS
     for (WORD language : {kJapanese, kEnglish}) {
         SCOPED_TRACE("language " + std::to_string(language));
         const HRSRC found =
-            FindResourceExA(saver, RT_DIALOG, MAKEINTRESOURCEA(kSaverSettings), language);
+            FindResourceExA(saver, RT_DIALOG, MAKEINTRESOURCEA(IDD_SAVER_SETTINGS), language);
         ASSERT_NE(found, nullptr);
         const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(saver, found)));
         const Dialog own =
