@@ -18,7 +18,7 @@ bool TooManyPixels(uint64_t width, uint64_t height) {
     return width * height > kBmpMaxPixels;
 }
 
-PictureStatus Verdict(PictureVerdict verdict, PictureFormat format = PictureFormat::Unknown,
+PictureStatus Verdict(ChoiceVerdict verdict, PictureFormat format = PictureFormat::Unknown,
                       uint32_t width = 0, uint32_t height = 0) {
     return {verdict, format, width, height, 0};
 }
@@ -29,19 +29,19 @@ PictureStatus StatusOfBitmap(const uint8_t* bytes, size_t size) {
         case BmpVerdict::Picture:
             break;
         case BmpVerdict::CutShort:
-            return Verdict(PictureVerdict::CutShort, PictureFormat::Bmp);
+            return Verdict(ChoiceVerdict::CutShort, PictureFormat::Bmp);
         default:
-            return Verdict(PictureVerdict::NotPicture, PictureFormat::Bmp);
+            return Verdict(ChoiceVerdict::NotPicture, PictureFormat::Bmp);
     }
     const auto width = static_cast<uint32_t>(std::min<uint64_t>(layout.width, UINT32_MAX));
     const auto height = static_cast<uint32_t>(std::min<uint64_t>(layout.rows, UINT32_MAX));
     if (TooManyPixels(layout.width, layout.rows)) {
-        return Verdict(PictureVerdict::TooManyPixels, PictureFormat::Bmp, width, height);
+        return Verdict(ChoiceVerdict::TooManyPixels, PictureFormat::Bmp, width, height);
     }
     if (!width || !height) {
-        return Verdict(PictureVerdict::NotPicture, PictureFormat::Bmp);
+        return Verdict(ChoiceVerdict::NotPicture, PictureFormat::Bmp);
     }
-    return Verdict(PictureVerdict::Picture, PictureFormat::Bmp, width, height);
+    return Verdict(ChoiceVerdict::Picture, PictureFormat::Bmp, width, height);
 }
 
 // Opened to read, sharing everything, as the picture load opens it.
@@ -56,15 +56,15 @@ PictureStatus StatusOfFile(const std::wstring& path) {
     if (!file) {
         const DWORD error = GetLastError();
         return Verdict(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                           ? PictureVerdict::Missing
-                           : PictureVerdict::Unreadable);
+                           ? ChoiceVerdict::Missing
+                           : ChoiceVerdict::Unreadable);
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        return Verdict(PictureVerdict::Unreadable);
+        return Verdict(ChoiceVerdict::Unreadable);
     }
     if (static_cast<uint64_t>(size.QuadPart) > kBmpMaxFileBytes) {
-        return Verdict(PictureVerdict::TooManyBytes);
+        return Verdict(ChoiceVerdict::TooManyBytes);
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
     size_t have = 0;
@@ -72,7 +72,7 @@ PictureStatus StatusOfFile(const std::wstring& path) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have),
                       &read, nullptr)) {
-            return Verdict(PictureVerdict::Unreadable);
+            return Verdict(ChoiceVerdict::Unreadable);
         }
         if (read == 0) {
             break;  // shorter than it was a moment ago: judged as it is now
@@ -87,7 +87,7 @@ PictureStatus StatusOfFile(const std::wstring& path) {
 PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size) {
     const PictureFormat format = SniffPictureFormat(bytes, size);
     if (format == PictureFormat::Unknown) {
-        return Verdict(PictureVerdict::NotPicture);
+        return Verdict(ChoiceVerdict::NotPicture);
     }
     if (format == PictureFormat::Bmp) {
         return StatusOfBitmap(bytes, size);
@@ -97,18 +97,18 @@ PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size) {
         case HeaderSize::Found:
             break;
         case HeaderSize::CutShort:
-            return Verdict(PictureVerdict::CutShort, format);
+            return Verdict(ChoiceVerdict::CutShort, format);
         default:
-            return Verdict(PictureVerdict::NotPicture, format);
+            return Verdict(ChoiceVerdict::NotPicture, format);
     }
     // The bound first: a small file that claims a huge picture is refused for its claim.
     if (TooManyPixels(width, height)) {
-        return Verdict(PictureVerdict::TooManyPixels, format, width, height);
+        return Verdict(ChoiceVerdict::TooManyPixels, format, width, height);
     }
     if (!PictureEndsWhole(format, bytes, size)) {
-        return Verdict(PictureVerdict::CutShort, format, width, height);
+        return Verdict(ChoiceVerdict::CutShort, format, width, height);
     }
-    return Verdict(PictureVerdict::Picture, format, width, height);
+    return Verdict(ChoiceVerdict::Picture, format, width, height);
 }
 
 const wchar_t* PictureFormatName(PictureFormat format) {
@@ -131,15 +131,15 @@ const wchar_t* PictureFormatName(PictureFormat format) {
 PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<bool>* stop,
                              void (*onFolder)(void* context), void* context) {
     if (path.empty()) {
-        return Verdict(PictureVerdict::Default);
+        return Verdict(ChoiceVerdict::Default);
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return Verdict(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                                error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH
-                           ? PictureVerdict::Missing
-                           : PictureVerdict::Unreadable);
+                           ? ChoiceVerdict::Missing
+                           : ChoiceVerdict::Unreadable);
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return StatusOfFile(path);
@@ -150,10 +150,10 @@ PictureStatus ExaminePicture(const std::wstring& path, const std::atomic<bool>* 
     // Listed as the saver lists it, each file told by its first bytes.
     const FolderPictureCount count = CountFolderPictures(path, stop);
     if (count.gone) {
-        return Verdict(PictureVerdict::Missing);
+        return Verdict(ChoiceVerdict::Missing);
     }
     PictureStatus status =
-        Verdict(count.pictures ? PictureVerdict::Folder : PictureVerdict::EmptyFolder);
+        Verdict(count.pictures ? ChoiceVerdict::Folder : ChoiceVerdict::EmptyFolder);
     status.pictures = count.pictures;
     return status;
 }

@@ -11,7 +11,7 @@
 
 #include "picture/picture_header.h"
 
-enum class PictureVerdict {
+enum class ChoiceVerdict {
     Default,        // no path: the picture beside the saver
     Picture,        // a picture the saver shows: `format`, `width` x `height`
     Missing,        // no file or folder there
@@ -25,7 +25,7 @@ enum class PictureVerdict {
 };
 
 struct PictureStatus {
-    PictureVerdict verdict;
+    ChoiceVerdict verdict;
     PictureFormat format;
     uint32_t width;
     uint32_t height;

@@ -301,9 +301,8 @@ void PostAnswer(HWND dialog, std::unique_ptr<StatusAnswer> answer) {
 
 void AnnounceCounting(void* context) {
     const auto* request = static_cast<const StatusRequest*>(context);
-    PostAnswer(request->dialog,
-               std::make_unique<StatusAnswer>(
-                   StatusAnswer{request->givenUp, true, {PictureVerdict::Folder, {}, 0, 0, 0}}));
+    PostAnswer(request->dialog, std::make_unique<StatusAnswer>(StatusAnswer{
+                                    request->givenUp, true, {ChoiceVerdict::Folder, {}, 0, 0, 0}}));
 }
 
 DWORD WINAPI LookAtPicture(void* parameter) {
@@ -328,30 +327,30 @@ void GiveUpLook() {
 // The words for `status`, in the dialog's language.
 std::wstring StatusText(HWND dialog, const PictureStatus& s) {
     switch (s.verdict) {
-        case PictureVerdict::Default:
+        case ChoiceVerdict::Default:
             return LoadText(dialog, IDS_STATUS_DEFAULT);
-        case PictureVerdict::Picture:
+        case ChoiceVerdict::Picture:
             return FormatText(
                 dialog, IDS_STATUS_PICTURE,
                 {s.width, s.height, reinterpret_cast<DWORD_PTR>(PictureFormatName(s.format))});
-        case PictureVerdict::Missing:
+        case ChoiceVerdict::Missing:
             return LoadText(dialog, IDS_STATUS_MISSING);
-        case PictureVerdict::Unreadable:
+        case ChoiceVerdict::Unreadable:
             return LoadText(dialog, IDS_STATUS_UNREADABLE);
-        case PictureVerdict::NotPicture:
+        case ChoiceVerdict::NotPicture:
             return LoadText(dialog, IDS_STATUS_NOT_PICTURE);
-        case PictureVerdict::CutShort:
+        case ChoiceVerdict::CutShort:
             return LoadText(dialog, IDS_STATUS_CUT_SHORT);
-        case PictureVerdict::TooManyPixels:
+        case ChoiceVerdict::TooManyPixels:
             return FormatText(dialog, IDS_STATUS_TOO_MANY_PIXELS,
                               {s.width, s.height, kMaxShownSide, kMaxShownSide});
-        case PictureVerdict::TooManyBytes:
+        case ChoiceVerdict::TooManyBytes:
             return FormatText(dialog, IDS_STATUS_TOO_MANY_BYTES, {kBmpMaxFileBytes >> 20});
-        case PictureVerdict::Folder:
+        case ChoiceVerdict::Folder:
             return s.pictures == 1 ? LoadText(dialog, IDS_STATUS_FOLDER_ONE)
                                    : FormatText(dialog, IDS_STATUS_FOLDER_MANY,
                                                 {static_cast<DWORD_PTR>(s.pictures)});
-        case PictureVerdict::EmptyFolder:
+        case ChoiceVerdict::EmptyFolder:
             return LoadText(dialog, IDS_STATUS_FOLDER_EMPTY);
     }
     return {};
@@ -366,7 +365,7 @@ void LookAtChoice(HWND dialog) {
     GiveUpLook();
     const std::wstring& picture = Choices(dialog)->picture;
     if (picture.empty()) {
-        SetStatus(dialog, StatusText(dialog, {PictureVerdict::Default, {}, 0, 0, 0}));
+        SetStatus(dialog, StatusText(dialog, {ChoiceVerdict::Default, {}, 0, 0, 0}));
         return;
     }
     SetStatus(dialog, LoadText(dialog, IDS_STATUS_READING));
