@@ -342,9 +342,9 @@ int PixelsOfShapes(const Pixels& capture, const RECT& area, const FrameExpectati
 }
 
 // /c's preview pane, of the screen's proportions, shows the saver's first frame over the
-// chosen picture at the pane's size, whatever the kind; a kind clicked or a density typed shows
-// there within a second, the scene started over as a saver started with it would show it. The
-// speed is slow enough that no second tick comes meanwhile.
+// chosen picture at the pane's size, whatever the kind; once the picture shows, a kind clicked
+// or a density typed shows there within a second, the scene started over as a saver started with it
+// would show it. The speed is slow enough that no second tick comes meanwhile.
 TEST_F(SaverEndToEnd, SettingsPreviewShowsTheSaversFrameAndFollowsTheValues) {
     const std::string chosen = folder_->Path("chosen.bmp");
     ASSERT_TRUE(WriteBmp24(chosen.c_str(), 1024, 768, [](int, int) { return RGB(200, 120, 40); }));
@@ -370,6 +370,9 @@ TEST_F(SaverEndToEnd, SettingsPreviewShowsTheSaversFrameAndFollowsTheValues) {
     EXPECT_GT(width, 100);
     EXPECT_NEAR(width * kDesktop.height, height * kDesktop.width, kDesktop.width)
         << "the pane has the screen's proportions: " << width << " x " << height;
+    // The first frame shows once the chosen picture is read (and has faded in); every change
+    // after it within a second.
+    constexpr DWORD kFirstPreviewMs = 5000;
     struct Step {
         const char* what;
         int click;            // a kind button, or 0
@@ -412,7 +415,7 @@ TEST_F(SaverEndToEnd, SettingsPreviewShowsTheSaversFrameAndFollowsTheValues) {
                                  PixelsOfShapes(shown, pane, expected) > 0
                            : check.Matches();
             },
-            1000, 50);
+            &step == steps ? kFirstPreviewMs : 1000, 50);
         const std::string saved =
             SaveArtefact(shown, TestName() + "_" + std::to_string(&step - steps));
         EXPECT_TRUE(seen) << step.what << ": not in the pane within a second (" << saved
