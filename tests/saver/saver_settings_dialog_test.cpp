@@ -22,6 +22,7 @@
 #include "saver/saver_resource.h"
 #include "saver/saver_settings_dialog.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/gdi_count.h"
 #include "tests/support/marovel_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_fit.h"
@@ -414,6 +415,24 @@ TEST_F(SaverSettingsDialogTest, ThePreviewRunsOnlyWhileTheDialogShows) {
     });
     ConfigureSaver(GetModuleHandleW(nullptr), owner_.get());
     EXPECT_FALSE(driver.armed()) << "the dialog ended before the preview was watched";
+}
+
+// The preview's buffer, the tooltip and the looks at the picture go with the dialog: after the
+// first two openings (the pictures read into the cache, and what the platform keeps once a
+// dialog has shown) further ones leave as many GDI objects as there were.
+TEST_F(SaverSettingsDialogTest, ClosingTheDialogLeavesNoGdiObjectBehind) {
+    ASSERT_TRUE(StoreSaverPicture(Write(L"good.jpg", Photo("wide.jpg"))));
+    auto openAndLeave = [&] {
+        Open([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    };
+    openAndLeave();
+    openAndLeave();
+    const int32_t before = GdiObjectCount();
+    ASSERT_GE(before, 0) << "the GDI objects cannot be counted";
+    for (int i = 0; i < 3; ++i) {
+        openAndLeave();
+    }
+    EXPECT_EQ(GdiObjectCount(), before);
 }
 
 // With the project's fonts and in a bare prefix, each label, button and choice within its
