@@ -106,13 +106,14 @@ claim_env_dir() {
 
 # Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which
 # draws the caption buttons of the frames Wine draws itself. Xephyr lays several monitors of
-# different sizes side by side (Xvfb stacks its screens at 0,0), and openbox is a desktop's
-# window manager, for the tests of the saver on such displays.
+# different sizes side by side (Xvfb stacks its screens at 0,0), xrandr resizes its screen from
+# outside, and openbox is a desktop's window manager, for the tests of the saver on such
+# displays.
 marovel_packages=(
     cmake make g++ googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xserver-xephyr openbox xdotool x11-utils imagemagick ffmpeg zip nsis
+    xvfb xserver-xephyr openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg zip nsis
     fonts-ipafont-gothic fonts-horai-umefont locales
     clang libclang-rt-14-dev clang-format
 )
@@ -275,14 +276,19 @@ start_xvfb() {
     return 1
 }
 
-# start_xephyr DIR SCREEN...: a display of several monitors side by side, SCREEN each
-# (WIDTHxHEIGHT), as Xinerama heads: Xephyr (Xvfb stacks its screens at 0,0) on an Xvfb of its
-# own wide enough for all of them. Prints the display; DIR/host-xvfb.pid and DIR/xephyr.pid
+# start_xephyr DIR [--resizeable] SCREEN...: a display of several monitors side by side, SCREEN
+# each (WIDTHxHEIGHT), as Xinerama heads: Xephyr (Xvfb stacks its screens at 0,0) on an Xvfb of
+# its own wide enough for all of them. Prints the display; DIR/host-xvfb.pid and DIR/xephyr.pid
 # name the two servers, which stop_xephyr DIR ends. Wine reads the heads as monitors only with
-# XRandR off (set_monitors_from_xinerama).
+# XRandR off (set_monitors_from_xinerama). With --resizeable, `xrandr -s WIDTHxHEIGHT` on the
+# display changes its screen's size, as a monitor changed from outside the programs.
 start_xephyr() {
     local dir=$1 width=0 height=0 size args=() host
     shift
+    if [ "${1:-}" = --resizeable ]; then
+        args+=(-resizeable)
+        shift
+    fi
     command -v Xephyr >/dev/null || { echo "$me: Xephyr is not installed (Debian's xserver-xephyr; run scripts/install-deps.sh)" >&2; return 1; }
     for size in "$@"; do
         width=$((width + ${size%x*}))

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The options of scripts/run.sh, soak.sh, leak-check.sh, cpu-usage.sh and build.sh as a table:
+# The options of scripts/run.sh, soak.sh, cpu-usage.sh and build.sh as a table:
 # what a value gives (exit code, and a line the script must print). Every value here is
 # refused before anything is installed, built or started, so no Wine runs; the help must name
 # the real default folder and the ranges the refusals name, and run.sh's help the language it
@@ -70,9 +70,6 @@ soak.sh|--seconds 10|2|soak: --seconds takes a whole number of 20 or more, not '
 soak.sh|--env|2|soak: --env needs a value
 soak.sh|--churn mv|2|soak: --churn takes cp or rename, not 'mv'
 soak.sh|--work|2|soak: --work needs a value
-leak-check.sh|--frames|2|leak-check: --frames needs a value
-leak-check.sh|--openings many|2|leak-check: --openings takes a whole number of 1 or more, not 'many'
-leak-check.sh|--ticks 0|2|leak-check: --ticks takes a whole number of 1 or more, not '0'
 cpu-usage.sh|--seconds 0|2|cpu-usage: --seconds takes a whole number of 1 or more, not '0'
 cpu-usage.sh|--seconds|2|cpu-usage: --seconds needs a value
 cpu-usage.sh|--sizes 1600|2|cpu-usage: --sizes and --heads take screens such as 1920x1080, not '1600'
