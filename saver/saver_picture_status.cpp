@@ -8,6 +8,7 @@
 
 #include "gdi/handle_guard.h"
 #include "picture/bmp_decode.h"
+#include "picture/picture_codec.h"
 #include "picture/picture_folder.h"
 
 static_assert(uint64_t{kMaxShownSide} * kMaxShownSide == kBmpMaxPixels);
@@ -104,6 +105,9 @@ PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size) {
     // The bound first: a small file that claims a huge picture is refused for its claim.
     if (TooManyPixels(width, height)) {
         return Verdict(ChoiceVerdict::TooManyPixels, format, width, height);
+    }
+    if (StatedDecoderBytes(format, bytes, size) > kPictureMaxDecodeBytes) {
+        return Verdict(ChoiceVerdict::TooMuchToDecode, format, width, height);
     }
     if (!PictureEndsWhole(format, bytes, size)) {
         return Verdict(ChoiceVerdict::CutShort, format, width, height);

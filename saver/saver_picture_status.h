@@ -12,16 +12,18 @@
 #include "picture/picture_header.h"
 
 enum class ChoiceVerdict {
-    Default,        // no path: the picture beside the saver
-    Picture,        // a picture the saver shows: `format`, `width` x `height`
-    Missing,        // no file or folder there
-    Unreadable,     // there, but it cannot be opened
-    NotPicture,     // not of a format the saver reads, or its headers are not of its format
-    CutShort,       // ends before its headers or its end say
-    TooManyPixels,  // states `width` x `height`, beyond kMaxShownSide x kMaxShownSide
-    TooManyBytes,   // larger than the largest file the saver reads
-    Folder,         // a folder holding `pictures` pictures, in it and its subfolders
-    EmptyFolder,    // a folder holding none
+    Default,          // no path: the picture beside the saver
+    Picture,          // a picture the saver shows: `format`, `width` x `height`
+    Missing,          // no file or folder there
+    Unreadable,       // there, but it cannot be opened
+    NotPicture,       // not of a format the saver reads, or its headers are not of its format
+    CutShort,         // ends before its headers or its end say
+    TooManyPixels,    // states `width` x `height`, beyond kMaxShownSide x kMaxShownSide
+    TooManyBytes,     // larger than the largest file the saver reads
+    TooMuchToDecode,  // states `width` x `height` that its decoder would hold in more than
+                      // the saver lets a decoder hold
+    Folder,           // a folder holding `pictures` pictures, in it and its subfolders
+    EmptyFolder,      // a folder holding none
 };
 
 struct PictureStatus {
@@ -35,7 +37,8 @@ struct PictureStatus {
 // The side of the largest square picture the saver decodes (the pixel bound, kBmpMaxPixels).
 inline constexpr uint32_t kMaxShownSide = 8192;
 
-// What the `size` bytes of a whole file show: Picture, NotPicture, CutShort or TooManyPixels.
+// What the `size` bytes of a whole file show: Picture, NotPicture, CutShort, TooManyPixels or
+// TooMuchToDecode, by the picture load's rules for headers.
 // Reads nothing but the bytes given.
 PictureStatus StatusOfBytes(const uint8_t* bytes, size_t size);
 

@@ -344,6 +344,9 @@ std::wstring StatusText(HWND dialog, const PictureStatus& s) {
         case ChoiceVerdict::TooManyPixels:
             return FormatText(dialog, IDS_STATUS_TOO_MANY_PIXELS,
                               {s.width, s.height, kMaxShownSide, kMaxShownSide});
+        case ChoiceVerdict::TooMuchToDecode:
+            return FormatText(dialog, IDS_STATUS_TOO_MUCH_TO_DECODE,
+                              {s.width, s.height, kPictureMaxDecodeBytes >> 20});
         case ChoiceVerdict::TooManyBytes:
             return FormatText(dialog, IDS_STATUS_TOO_MANY_BYTES, {kBmpMaxFileBytes >> 20});
         case ChoiceVerdict::Folder:

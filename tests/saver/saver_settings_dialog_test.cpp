@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "res/resource.h"
@@ -179,6 +180,12 @@ TEST_F(SaverSettingsDialogTest, SaysWhatTheChosenPictureOrFolderWillShow) {
           L"め、代わりに既定の画像が表示されます。",
           L"A picture of 30000 × 30000 pixels, larger than the 8192 × 8192 Marovel shows: the "
           L"default picture will show instead."}},
+        {"an 8000 x 8000 PNG header",
+         Write(L"wide.png", PngHeader(8000, 8000)),
+         {L"8000 × 8000 ピクセルの画像ですが、読み込むのに 160 MiB を超えるメモリーが要るため、代"
+          L"わりに既定の画像が表示されます。",
+          L"A picture of 8000 × 8000 pixels, which would take more than the 160 MiB Marovel "
+          L"gives a picture to decode: the default picture will show instead."}},
         {"a folder of three pictures",
          three,
          {L"このフォルダー (サブフォルダーを含む) には画像が 3 枚あります。",
@@ -438,13 +445,15 @@ TEST_F(SaverSettingsDialogTest, ClosingTheDialogLeavesNoGdiObjectBehind) {
 // With the project's fonts and in a bare prefix, each label, button and choice within its
 // control (a push button's text inside its focus rectangle), the longest status too.
 TEST_F(SaverSettingsDialogTest, EveryTextFitsItsControl) {
-    // The longest status of all, in both languages.
-    ASSERT_TRUE(StoreSaverPicture(Write(L"huge.png", PngHeader(30000, 30000))));
+    // The longest statuses, in both languages, and an interval beyond the choices.
     ASSERT_TRUE(StoreSaverSlideshow({7200, true}));
-    Open([&](HWND dialog) {
-        ExpectTextsFit(dialog, "saver settings");
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
+    for (const auto& [name, width] : {std::pair{L"huge.png", 30000u}, {L"wide.png", 8000u}}) {
+        ASSERT_TRUE(StoreSaverPicture(Write(name, PngHeader(width, width))));
+        Open([&](HWND dialog) {
+            ExpectTextsFit(dialog, "saver settings");
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
 }
 
 }  // namespace
