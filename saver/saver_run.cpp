@@ -89,6 +89,8 @@ int RunSaver(HINSTANCE instance, const SaverCommand& command) {
         case SaverMode::Close:
             return 0;
         case SaverMode::Settings:
+            // The preview reads the default picture beside the saver, as /s does.
+            UseProgramFolder();
             ConfigureSaver(instance, WindowFromNumber(command.window));
             return 0;
         case SaverMode::Run:

@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 
 namespace {
 
@@ -106,58 +107,6 @@ void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
             << name << " control " << i;
         EXPECT_EQ(Spelled(TextOf(texts[i])), Spelled(control.text.Shown()))
             << name << " control " << i;
-    }
-}
-
-// How a text control of a dialog shows its text in the dialog's font: the text's size, and the
-// room the control gives it (a radio button's text starts after its check mark, which this
-// Wine draws 13 pixels wide with a gap of half an average character).
-struct TextRoom {
-    SIZE text;
-    int width;
-    int height;
-};
-
-TextRoom RoomOf(HWND control) {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(control), WM_GETFONT, 0, 0));
-    WindowDc dc(control);
-    SelectGuard selected(dc.get(), font);
-    const std::wstring text = TextOf(control);
-    TextRoom room = {};
-    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &room.text);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc.get(), &metrics);
-    RECT client = {};
-    GetClientRect(control, &client);
-    room.width = client.right;
-    room.height = client.bottom;
-    const LONG style = GetWindowLongW(control, GWL_STYLE);
-    if (IsOfClass(control, L"Button") && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
-        room.width -= 13 + metrics.tmAveCharWidth / 2;
-    }
-    return room;
-}
-
-// Prints every text's width beside its room, and fails for a text cut short.
-void ExpectTextsFit(HWND dialog, const char* name) {
-    wchar_t face[LF_FACESIZE] = {};
-    {
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-        WindowDc dc(dialog);
-        SelectGuard selected(dc.get(), font);
-        GetTextFaceW(dc.get(), LF_FACESIZE, face);
-    }
-    std::printf("%s: font face %s\n", name, Spelled(face).c_str());
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsOfClass(child, L"Edit") || IsIcon(child)) {
-            continue;
-        }
-        const TextRoom room = RoomOf(child);
-        const std::string text = Spelled(TextOf(child));
-        std::printf("  %-40s %3ld x %2ld px in %3d x %2d\n", text.c_str(), room.text.cx,
-                    room.text.cy, room.width, room.height);
-        EXPECT_LE(room.text.cx, room.width) << name << ": \"" << text << "\" is cut at the right";
-        EXPECT_LE(room.text.cy, room.height) << name << ": \"" << text << "\" is cut at the bottom";
     }
 }
 

@@ -234,6 +234,9 @@ FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
     constexpr int kSceneHeight = 768;
     const double sx = static_cast<double>(scene.right - scene.left) / kSceneWidth;
     const double sy = static_cast<double>(scene.bottom - scene.top) / kSceneHeight;
+    // Scaled down, one pixel of the capture spans several of the scene: the model is certain
+    // only where the scene is the same as far as one such pixel reaches.
+    const int reach = std::max(1, static_cast<int>(std::ceil(1.0 / std::min(sx, sy))));
     FrameCheck check;
     for (const POINT& p : ProbePoints(expected, kSceneWidth, kSceneHeight)) {
         if (p.x < 0 || p.y < 0 || p.x >= kSceneWidth || p.y >= kSceneHeight)
@@ -241,8 +244,8 @@ FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
         bool onShape = false;
         const std::optional<COLORREF> want = ExpectedAt(expected, p.x, p.y, &onShape);
         bool certain = want.has_value();
-        for (int dy = -1; dy <= 1 && certain; ++dy) {
-            for (int dx = -1; dx <= 1 && certain; ++dx) {
+        for (int dy = -reach; dy <= reach && certain; ++dy) {
+            for (int dx = -reach; dx <= reach && certain; ++dx) {
                 bool neighbourOnShape = false;
                 certain = ExpectedAt(expected, p.x + dx, p.y + dy, &neighbourOnShape) == want;
             }

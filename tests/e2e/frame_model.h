@@ -64,7 +64,8 @@ FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
 // The same comparison for a capture that shows the 1024 x 768 scene scaled into `scene`
 // (capture coordinates): each probe is looked up at the centre of its scaled pixel, and only
 // where the model is certain of the probe's neighbours too, as every edge of the scaled scene
-// lands on the nearest pixel.
+// lands on the nearest pixel (scaled down, as far around the probe as one pixel of the
+// capture reaches).
 FrameCheck CheckScaledFrame(const Pixels& capture, const RECT& scene,
                             const FrameExpectation& expected);
 

@@ -1,11 +1,11 @@
 // End-to-end tests of the real Marovel.scr as the system runs it, on a 1024 x 768 virtual
 // desktop of its own: its resources; /c showing and storing the settings in the registry,
-// centred on its owner or the screen; /s drawing exactly the window's frame over the whole
-// screen, the first one at once, and ending on a key, a click, a wheel or a real move but not a
-// jiggle, also after a move in the first second; a second /s and /a leaving at once; /p with a
-// handle that is no window. Input goes through the window system as a person's would. The saver is
-// copied with its b.bmp into a folder of the test's own and started from another folder, as the
-// system starts it from its own.
+// centred on its owner or the screen, its preview showing the saver's frame; /s drawing exactly the
+// window's frame over the whole screen, the first one at once, and ending on a key, a click, a
+// wheel or a real move but not a jiggle, also after a move in the first second; a second /s and /a
+// leaving at once; /p with a handle that is no window. Input goes through the window system as a
+// person's would. The saver is copied with its b.bmp into a folder of the test's own and started
+// from another folder, as the system starts it from its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,7 @@ TEST_F(SaverEndToEnd, SettingsStoreAPictureChosenInTheFileDialog) {
         HWND dialog = OpenSettings(process, "10", "900", IDC_KIND_RECT);
         ASSERT_NE(dialog, nullptr);
         const HWND name = GetDlgItem(dialog, IDC_PICTURE_NAME);
-        EXPECT_EQ(WindowText(name), L"b.bmp (既定)");
+        EXPECT_EQ(WindowText(name), L"既定の画像 (Marovel.scr と同じフォルダーの b.bmp)");
         HWND open = nullptr;
         ASSERT_TRUE(Retry(
             "the browse button",
@@ -321,6 +322,107 @@ TEST_F(SaverEndToEnd, SettingsOpenCentredOnTheOwnerOrTheScreen) {
     EXPECT_TRUE(PumpUntil([&] { return !process.IsRunning(); }, kExitTimeoutMs));
     EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code));
     EXPECT_EQ(code, 0u);
+}
+
+// How many pixels of `area` in the capture have one of the shapes' colours.
+int PixelsOfShapes(const Pixels& capture, const RECT& area, const FrameExpectation& expected) {
+    std::set<COLORREF> colours;
+    for (const DrawnShape& s : expected.shapes) {
+        colours.insert(s.colour);
+    }
+    colours.erase(expected.background.colours.empty() ? RGB(0, 0, 0)
+                                                      : expected.background.colours[0]);
+    int found = 0;
+    for (LONG y = area.top; y < area.bottom && y < capture.height; ++y) {
+        for (LONG x = area.left; x < area.right && x < capture.width; ++x) {
+            found += colours.count(capture.at(x, y)) != 0;
+        }
+    }
+    return found;
+}
+
+// /c's preview pane, of the screen's proportions, shows the saver's first frame over the
+// chosen picture at the pane's size, whatever the kind; once the picture shows, a kind clicked
+// or a density typed shows there within a second, the scene started over as a saver started with it
+// would show it. The speed is slow enough that no second tick comes meanwhile.
+TEST_F(SaverEndToEnd, SettingsPreviewShowsTheSaversFrameAndFollowsTheValues) {
+    const std::string chosen = folder_->Path("chosen.bmp");
+    ASSERT_TRUE(WriteBmp24(chosen.c_str(), 1024, 768, [](int, int) { return RGB(200, 120, 40); }));
+    const std::wstring chosenPath(chosen.begin(), chosen.end());
+    ASSERT_EQ(
+        RegSetKeyValueW(HKEY_CURRENT_USER, kSaverKeyPath, L"Picture", REG_SZ, chosenPath.c_str(),
+                        static_cast<DWORD>((chosenPath.size() + 1) * sizeof(wchar_t))),
+        ERROR_SUCCESS);
+    ASSERT_TRUE(StoreSaverValues(2, 30, -99999));  // rectangles, one tick in 101 s
+    const Pixels picture = ReadPicture(chosen.c_str(), 1024, 768);
+    auto firstTick = [&](ShapeKind kind, int density) {
+        FieldReplay field;
+        field.Tick(density);
+        return FrameExpectation{kind, field.Shapes(density), picture};
+    };
+    MarovelProcess process;
+    HWND dialog = OpenSettings(process, "30", "-99999", IDC_KIND_RECT);
+    ASSERT_NE(dialog, nullptr);
+    RECT pane{};
+    GetWindowRect(GetDlgItem(dialog, IDC_PREVIEW), &pane);
+    const LONG width = pane.right - pane.left;
+    const LONG height = pane.bottom - pane.top;
+    EXPECT_GT(width, 100);
+    EXPECT_NEAR(width * kDesktop.height, height * kDesktop.width, kDesktop.width)
+        << "the pane has the screen's proportions: " << width << " x " << height;
+    // The first frame shows once the chosen picture is read (and has faded in); every change
+    // after it within a second.
+    constexpr DWORD kFirstPreviewMs = 5000;
+    struct Step {
+        const char* what;
+        int click;            // a kind button, or 0
+        const char* density;  // typed, or nullptr
+        ShapeKind kind;
+        int shownDensity;
+    };
+    const Step steps[] = {
+        {"rectangles as stored", 0, nullptr, ShapeKind::Rectangle, 30},
+        {"lines clicked", IDC_KIND_LINE, nullptr, ShapeKind::Line, 30},
+        {"ellipses clicked", IDC_KIND_ELLIPSE, nullptr, ShapeKind::Ellipse, 30},
+        {"density 12 typed", 0, "12", ShapeKind::Ellipse, 12},
+        {"rectangles clicked", IDC_KIND_RECT, nullptr, ShapeKind::Rectangle, 12},
+    };
+    for (const Step& step : steps) {
+        if (step.click) {
+            HWND button = GetDlgItem(dialog, step.click);
+            ASSERT_TRUE(Retry(
+                step.what,
+                [&] {
+                    user_input::Activate(dialog);
+                    user_input::ClickCentre(button);
+                },
+                [&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+        }
+        if (step.density) {
+            ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, IDC_DENSITY, step.density));
+        }
+        const FrameExpectation expected = firstTick(step.kind, step.shownDensity);
+        Pixels shown;
+        FrameCheck check;
+        // Lines a few pixels wide are thinner than one pixel of the pane where the model is
+        // certain: for them the background is compared, and their colours looked for.
+        const bool seen = WaitFor(
+            [&] {
+                shown = CaptureScreen(kDesktop.Screen());
+                check = CheckScaledFrame(shown, pane, expected);
+                return step.kind == ShapeKind::Line
+                           ? check.mismatches.empty() && check.compared > 0 &&
+                                 PixelsOfShapes(shown, pane, expected) > 0
+                           : check.Matches();
+            },
+            &step == steps ? kFirstPreviewMs : 1000, 50);
+        const std::string saved =
+            SaveArtefact(shown, TestName() + "_" + std::to_string(&step - steps));
+        EXPECT_TRUE(seen) << step.what << ": not in the pane within a second (" << saved
+                          << "): " << check.Describe();
+    }
+    ASSERT_NO_FATAL_FAILURE(LeaveSettings(dialog, Leave::Escape));
+    ExpectExitsWithZero(process, "Esc");
 }
 
 // On a 1024 x 768 screen the saver's frame is the window's; a 2-pixel jiggle leaves it

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
+#include "saver/saver_resource.h"
 #include "tests/support/marovel_process.h"
 
 namespace {
@@ -386,6 +388,9 @@ Dialog ParseDialog(std::vector<uint8_t> bytes) {
 constexpr int kButton = 0x80;
 constexpr int kEdit = 0x81;
 constexpr int kStatic = 0x82;
+constexpr int kComboBox = 0x85;
+// The height of a closed drop-down list in a template, in dialog units.
+constexpr int kClosedListHeight = 14;
 
 // Compares a parsed template with the expected one, field by field and control by control.
 void ExpectDialog(const Dialog& found, const Dialog& expected) {
@@ -537,6 +542,109 @@ TEST_F(ResourcesTest, EnglishTemplatesHaveTheJapaneseControlsInTheSameRows) {
             }
         }
     }
+}
+
+// A control's text as the shared dialog has it: without its mnemonic, "&L" or a Japanese
+// "(&L)" after the text.
+std::u16string WithoutMnemonic(std::u16string text) {
+    const size_t at = text.find(u'&');
+    if (at == std::u16string::npos) {
+        return text;
+    }
+    if (at > 0 && text[at - 1] == u'(' && at + 2 < text.size() && text[at + 2] == u')') {
+        return text.erase(at - 1, 4);
+    }
+    return text.erase(at, 1);
+}
+
+// The letter after a text's "&", or 0 when it has none.
+char16_t Mnemonic(const std::u16string& text) {
+    const size_t at = text.find(u'&');
+    return at == std::u16string::npos || at + 1 >= text.size() ? 0 : std::towupper(text[at + 1]);
+}
+
+// Marovel.scr's own settings template, in both languages, holds every control of the shared
+// one (class, identifier, style; the text with a mnemonic added) in the shared dialog's
+// caption, font and style, laid out in its own larger box: every control inside the dialog,
+// none overlapping another but within a group box. Every control a person uses is reached
+// from the keyboard: a tab stop (the kind buttons as one group), with a mnemonic of its own
+// or on the label just before it, no mnemonic twice; GO! is the default button (Enter).
+TEST_F(ResourcesTest, SaverTemplateHoldsTheSharedControlsWithAKeyForEach) {
+    const std::string saverPath = BuiltFilePath("MAROVEL_SCR");
+    ASSERT_FALSE(saverPath.empty()) << "MAROVEL_SCR is not set";
+    const HMODULE saver = LoadLibraryExA(saverPath.c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(saver, nullptr) << saverPath;
+    for (WORD language : {kJapanese, kEnglish}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const HRSRC found =
+            FindResourceExA(saver, RT_DIALOG, MAKEINTRESOURCEA(IDD_SAVER_SETTINGS), language);
+        ASSERT_NE(found, nullptr);
+        const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(saver, found)));
+        const Dialog own =
+            ParseDialog(std::vector<uint8_t>(data, data + SizeofResource(saver, found)));
+        const Dialog shared = ParseDialog(Bytes(RT_DIALOG, IDD_SETTINGS, language));
+        EXPECT_EQ(own.extended, shared.extended);
+        EXPECT_EQ(own.style, shared.style);
+        EXPECT_EQ(own.caption, shared.caption);
+        EXPECT_EQ(own.pointSize, shared.pointSize);
+        EXPECT_EQ(own.font, shared.font);
+        EXPECT_GT(own.box.cx, shared.box.cx);
+        EXPECT_GT(own.box.cy, shared.box.cy);
+        for (const Control& s : shared.controls) {
+            const Control* o = nullptr;
+            for (const Control& c : own.controls) {
+                if (c.className == s.className && WithoutMnemonic(c.text.name) == s.text.name &&
+                    static_cast<WORD>(c.id) == static_cast<WORD>(s.id)) {
+                    o = &c;
+                }
+            }
+            ASSERT_NE(o, nullptr) << "the shared control " << s.text << " is missing";
+            // The first kind button starts the kinds' group and is a tab stop.
+            const uint32_t added = s.id == IDC_KIND_LINE ? WS_GROUP | WS_TABSTOP : 0;
+            EXPECT_EQ(o->style, s.style | added) << s.text;
+        }
+        const Box dialog = {0, 0, own.box.cx, own.box.cy};
+        // A drop-down list's box reaches over its list as well; closed it is one field tall.
+        std::vector<Control> closed = own.controls;
+        for (Control& c : closed) {
+            if (c.className == Id(kComboBox)) {
+                c.box.cy = kClosedListHeight;
+            }
+        }
+        std::set<char16_t> keys;
+        for (size_t i = 0; i < closed.size(); ++i) {
+            const Control& c = closed[i];
+            SCOPED_TRACE("control " + std::to_string(i + 1));
+            EXPECT_TRUE(Inside(c.box, dialog)) << c.box;
+            for (size_t k = i + 1; k < closed.size(); ++k) {
+                const Control& other = closed[k];
+                EXPECT_TRUE(!Overlap(c.box, other.box) ||
+                            (IsGroupBox(other) && Inside(c.box, other.box)) ||
+                            (IsGroupBox(c) && Inside(other.box, c.box)))
+                    << c.box << " overlaps control " << k + 1 << " at " << other.box;
+            }
+            if (const char16_t key = Mnemonic(c.text.name)) {
+                EXPECT_TRUE(keys.insert(key).second) << "the key " << char(key) << " twice";
+            }
+            const bool radio =
+                c.className == Id(kButton) && (c.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+            const bool used = (c.style & WS_TABSTOP) || radio;
+            if (!used) {
+                continue;
+            }
+            if (radio && c.id != IDC_KIND_LINE) {
+                EXPECT_FALSE(c.style & WS_TABSTOP) << "one tab stop for the kinds";
+            }
+            const bool labelled = i > 0 && closed[i - 1].className == Id(kStatic) &&
+                                  Mnemonic(closed[i - 1].text.name);
+            const bool defaultButton =
+                c.className == Id(kButton) && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+            EXPECT_TRUE(Mnemonic(c.text.name) || labelled || (defaultButton && c.id == IDOK))
+                << c.text << " has no key";
+        }
+    }
+    FreeLibrary(saver);
 }
 
 // The standard 16-colour palette as 0xRRGGBB: the stored bytes blue, green, red, 0 read as

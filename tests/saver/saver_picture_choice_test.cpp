@@ -133,32 +133,6 @@ TEST_F(SaverPictureChoiceTest, StoresThePathAsTextAndTheDefaultAsNoValue) {
     EXPECT_EQ(LoadSaverSettings(), kept);
 }
 
-// The saver's template holds the shared dialog's template byte for byte (every control where
-// it is, in the same order), with three more controls and the room for their row.
-TEST_F(SaverPictureChoiceTest, TheSaverTemplateIsTheSharedOneWithARowBelow) {
-    const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-    auto bytes = [&](int id) {
-        const HMODULE self = GetModuleHandleW(nullptr);
-        const HRSRC found =
-            FindResourceExW(self, MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(id), japanese);
-        EXPECT_NE(found, nullptr) << "dialog " << id;
-        const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(self, found)));
-        return std::vector<uint8_t>(data, data + SizeofResource(self, found));
-    };
-    const std::vector<uint8_t> shared = bytes(IDD_SETTINGS);
-    std::vector<uint8_t> saver = bytes(IDD_SAVER_SETTINGS);
-    ASSERT_GT(shared.size(), 18u);
-    ASSERT_GT(saver.size(), shared.size());
-    // DLGTEMPLATE: style, extended style, cdit at 8, x, y, cx, cy at 16.
-    auto word = [](const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
-    EXPECT_EQ(word(saver, 8), word(shared, 8) + 3) << "controls";
-    EXPECT_EQ(word(saver, 16), word(shared, 16) + 18) << "height: one 14-unit row and its gap";
-    saver[8] = shared[8];
-    saver[16] = shared[16];
-    saver.resize(shared.size());
-    EXPECT_TRUE(saver == shared) << "the shared controls, where they are";
-}
-
 // One opening of /c's dialog: what it shows, what the browse button's question answers, which
 // of the row's buttons is clicked, how it is left, and what is stored afterwards.
 struct Opening {
@@ -224,7 +198,8 @@ TEST_F(SaverPictureChoiceTest, TheChoiceRoundTripsThroughTheDialog) {
         driver.Once([&](HWND dialog) {
             const std::wstring caption = WindowText(dialog);
             const std::wstring defaultName =
-                caption == L"設定" ? L"b.bmp (既定)" : L"b.bmp (default)";
+                caption == L"設定" ? L"既定の画像 (Marovel.scr と同じフォルダーの b.bmp)"
+                                   : L"The default picture (b.bmp beside Marovel.scr)";
             const std::wstring shown = o.shown.empty() ? defaultName : o.shown;
             EXPECT_EQ(Spelled(WindowText(GetDlgItem(dialog, IDC_PICTURE_NAME))), Spelled(shown))
                 << o.what << ", caption " << Spelled(caption);
