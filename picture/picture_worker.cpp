@@ -1,43 +1,15 @@
-// The worker and the frame share one small record under a lock: the requests the frames made
-// and, for each, the latest answer with its picture copied out of the worker's cache. The lock
-// is never held while a file is touched, so the frame's side never waits for a read.
+// The worker and the frames share one small record under a lock: the requests the frames made
+// and, for each, the latest answer, a reference to the cache's own picture. The lock is never
+// held while a file is touched, so the frames' side never waits for a read.
 #include "picture/picture_worker.h"
 
 #include <algorithm>
-
-#include "gdi/gdi_guard.h"
-#include "picture/picture_cache.h"
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A copy of the picture in `dc`, in the screen's format like the cache's own.
-HBITMAP CopyOf(HDC dc, int32_t width, int32_t height) {
-    HBITMAP copy = nullptr;
-    {
-        WindowDc screen(nullptr);
-        if (screen.get()) {
-            copy = CreateCompatibleBitmap(screen.get(), width, height);
-        }
-    }
-    if (!copy) {
-        return nullptr;
-    }
-    BOOL copied = FALSE;
-    {
-        MemoryDc to(CreateCompatibleDC(nullptr));
-        SelectGuard selected(to.get(), copy);
-        copied = to.get() && BitBlt(to.get(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    }
-    if (!copied) {
-        DeleteObject(copy);
-        return nullptr;
-    }
-    return copy;
-}
-
-}  // namespace
-
-struct PictureWorker::Request {
+struct Request {
     std::wstring path;
     int32_t width = 0;
     int32_t height = 0;
@@ -46,48 +18,15 @@ struct PictureWorker::Request {
 };
 
 // One request as both sides see it.
-struct PictureWorker::Slot {
+struct Slot {
     Request request;
     uint64_t lastAsk = 0;
     bool asked = false;     // asked since the worker last looked
     bool answered = false;  // the worker has finished a look-up of it
-    uint64_t generation = 0;
-    HBITMAP untaken = nullptr;  // a new picture the frame's side has not taken yet
+    SharedPicture picture;  // its answer: the cache's picture, or none
 };
 
-// The frame's side of a request: the picture it was last handed, selected into its own DC.
-struct PictureWorker::Held {
-    Request request;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    uint64_t generation = 0;
-
-    ~Held() { Take(nullptr, 0); }
-
-    // Shows `bitmap` (owned from now on) as picture `gen`; nullptr for none.
-    void Take(HBITMAP picture, uint64_t gen) {
-        if (bitmap) {
-            SelectObject(dc, previous);
-            DeleteObject(bitmap);
-            bitmap = nullptr;
-        }
-        if (picture && !dc) {
-            dc = CreateCompatibleDC(nullptr);
-        }
-        if (picture && dc) {
-            previous = SelectObject(dc, picture);
-            bitmap = picture;
-        } else if (picture) {
-            DeleteObject(picture);
-        }
-        if (!bitmap && dc) {
-            DeleteDC(dc);
-            dc = nullptr;
-        }
-        generation = bitmap ? gen : 0;
-    }
-};
+}  // namespace
 
 struct PictureWorker::Shared {
     SRWLOCK lock = SRWLOCK_INIT;
@@ -104,19 +43,18 @@ struct PictureWorker::Shared {
     }
 
     // Under the lock: the slot of `r`, made (in place of the least recently asked) if new.
-    Slot& Ask(const Request& r) {
+    // The picture of a slot let go is handed to `dropped`, to be let go outside the lock.
+    Slot& Ask(const Request& r, SharedPicture* dropped) {
         Slot* slot = SlotOf(r);
         if (!slot) {
             if (slots.size() >= kRequests) {
                 const auto oldest = std::min_element(
                     slots.begin(), slots.end(),
                     [](const Slot& a, const Slot& b) { return a.lastAsk < b.lastAsk; });
-                if (oldest->untaken) {
-                    DeleteObject(oldest->untaken);
-                }
+                *dropped = std::move(oldest->picture);
                 slots.erase(oldest);
             }
-            slots.push_back({r});
+            slots.push_back(Slot{r, 0, false, false, nullptr});
             slot = &slots.back();
         }
         slot->lastAsk = ++asks;
@@ -124,32 +62,19 @@ struct PictureWorker::Shared {
         return *slot;
     }
 
-    void Publish(const Request& r, uint64_t gen, HBITMAP copy) {
+    // Gives `picture` as the answer to `r`, when it is another than the one given.
+    void Publish(const Request& r, SharedPicture picture) {
         AcquireSRWLockExclusive(&lock);
         Slot* slot = SlotOf(r);
-        HBITMAP stale = copy;  // kept only when the request is still there
         if (slot) {
-            stale = slot->untaken;
             slot->answered = true;
-            slot->generation = gen;
-            slot->untaken = copy;
+            std::swap(slot->picture, picture);
         }
         ReleaseSRWLockExclusive(&lock);
-        if (stale) {
-            DeleteObject(stale);
-        }
+        // `picture` now holds the answer given before, let go here, outside the lock.
     }
 
-    // Whether the frame's side already has `gen` as its answer to `r`.
-    bool Answered(const Request& r, uint64_t gen) {
-        AcquireSRWLockShared(&lock);
-        const Slot* slot = SlotOf(r);
-        const bool same = slot && slot->answered && slot->generation == gen;
-        ReleaseSRWLockShared(&lock);
-        return same;
-    }
-
-    // Looks up every request asked since the last pass; publishes what changed.
+    // Looks up every request asked since the last pass.
     void Run() {
         for (;;) {
             WaitForSingleObject(wake, INFINITE);
@@ -164,13 +89,7 @@ struct PictureWorker::Shared {
             lookups += asked.size();
             ReleaseSRWLockExclusive(&lock);
             for (const Request& r : asked) {
-                const HDC dc = cache.Find(r.path.c_str(), r.width, r.height, r.fit);
-                const uint64_t gen = dc ? cache.LastGeneration() : 0;
-                if (Answered(r, gen)) {
-                    continue;
-                }
-                HBITMAP copy = dc ? CopyOf(dc, r.width, r.height) : nullptr;
-                Publish(r, copy ? gen : 0, copy);
+                Publish(r, cache.FindShared(r.path.c_str(), r.width, r.height, r.fit));
             }
         }
     }
@@ -181,25 +100,8 @@ struct PictureWorker::Shared {
     }
 };
 
-PictureWorker::PictureWorker() = default;
-PictureWorker::~PictureWorker() = default;
-
-PictureWorker::Held& PictureWorker::HeldFor(const Request& r) {
-    const auto found =
-        std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h->request == r; });
-    if (found != held_.end()) {
-        return **found;
-    }
-    if (held_.size() >= kRequests) {
-        held_.erase(held_.begin());  // the oldest: the worker forgot it too
-    }
-    held_.push_back(std::make_unique<Held>());
-    held_.back()->request = r;
-    return *held_.back();
-}
-
-HDC PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height, PictureFit fit,
-                        Answer* answer) {
+SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height,
+                                  PictureFit fit, Answer* answer) {
     if (!shared_) {
         shared_ = new Shared;
         const HANDLE thread = CreateThread(nullptr, 0, Shared::Start, shared_, 0, nullptr);
@@ -207,26 +109,17 @@ HDC PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height,
             CloseHandle(thread);
         }
     }
-    const Request r{path, width, height, fit};
-    Held& held = HeldFor(r);
+    SharedPicture dropped;
     AcquireSRWLockExclusive(&shared_->lock);
-    Slot& slot = shared_->Ask(r);
-    const HBITMAP untaken = slot.untaken;
-    slot.untaken = nullptr;
-    if (!untaken && slot.answered && slot.generation && slot.generation != held.generation) {
-        slot.answered = false;  // a picture this side let go of: the worker hands it over again
-    }
+    Slot& slot = shared_->Ask({path, width, height, fit}, &dropped);
     const bool answered = slot.answered;
-    const uint64_t gen = slot.generation;
+    SharedPicture picture = slot.picture;
     ReleaseSRWLockExclusive(&shared_->lock);
     SetEvent(shared_->wake);
 
-    if (untaken || (answered && gen != held.generation)) {
-        held.Take(untaken, gen);
-    }
-    generation_ = held.generation;
-    *answer = !answered ? Answer::Waiting : held.bitmap ? Answer::Picture : Answer::NoPicture;
-    return held.bitmap ? held.dc : nullptr;
+    generation_ = picture ? picture->generation : 0;
+    *answer = !answered ? Answer::Waiting : picture ? Answer::Picture : Answer::NoPicture;
+    return picture;
 }
 
 uint64_t PictureWorker::LookupsBegun() const {

@@ -13,13 +13,12 @@
 #include "dialogs/dialog_box.h"
 #include "dialogs/settings_dialog.h"
 #include "field/animation_settings.h"
+#include "picture/picture_header.h"
 #include "saver/saver_registry.h"
 #include "saver/saver_resource.h"
 
 namespace {
 
-// The extensions the saver reads: bitmaps, JPEG, PNG, GIF and TIFF.
-constexpr wchar_t kPicturePatterns[] = L"*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.tif;*.tiff";
 // The dialog's property that holds its tooltip.
 constexpr wchar_t kTipProperty[] = L"MarovelPathTip";
 // Room for the longest path the file dialog can give.
@@ -36,9 +35,10 @@ std::wstring LoadText(HWND dialog, UINT id) {
 // "Pictures (*.bmp;...)", its patterns, "All files (*.*)", "*.*": each part ends in a zero,
 // and the list in a second one (the string's own).
 std::wstring PictureFilter(HWND dialog) {
-    std::wstring filter = LoadText(dialog, IDS_PICTURE_FILES) + L" (" + kPicturePatterns + L")";
+    const std::wstring patterns = PictureFilePatterns();  // every format the saver reads
+    std::wstring filter = LoadText(dialog, IDS_PICTURE_FILES) + L" (" + patterns + L")";
     filter += L'\0';
-    filter += kPicturePatterns;
+    filter += patterns;
     filter += L'\0';
     filter += LoadText(dialog, IDS_ALL_FILES) + L" (*.*)";
     filter += L'\0';

@@ -25,13 +25,15 @@ std::wstring Wide(const std::string& text) {
 }
 
 struct Asked {
+    SharedPicture picture;  // held while its pixels are read
     HDC dc;
     PictureWorker::Answer answer;
 };
 
 Asked Ask(PictureWorker& worker, const std::wstring& path) {
     Asked a{};
-    a.dc = worker.Find(path, 32, 24, PictureFit::Cover, &a.answer);
+    a.picture = worker.Find(path, 32, 24, PictureFit::Cover, &a.answer);
+    a.dc = a.picture ? a.picture->dc : nullptr;
     return a;
 }
 
