@@ -97,10 +97,15 @@ class LinuxFiles {
         return Call(kMknod, Arg(path.c_str()), kFifo | 0644, 0) == 0;
     }
 
+    // Makes a symbolic link at `link` to `target` (a folder's link to itself makes a loop).
+    static bool Symlink(const std::string& target, const std::string& link) {
+        return Call(kSymlink, Arg(target.c_str()), Arg(link.c_str()), 0) == 0;
+    }
+
   private:
     // x86-64 Linux system call numbers and open flags.
     static constexpr int64_t kWrite = 1, kOpen = 2, kClose = 3, kTruncateCall = 76, kRename = 82,
-                             kUnlink = 87, kMknod = 133;
+                             kUnlink = 87, kSymlink = 88, kMknod = 133;
     static constexpr int64_t kWriteOnly = 01, kCreate = 0100, kTruncate = 01000, kFifo = 010000;
 
     using UnixNameFn = char*(CDECL*)(const wchar_t*);
