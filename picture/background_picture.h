@@ -1,8 +1,9 @@
 // Which picture goes behind the shapes, and how it comes. Marovel.exe's is kBackgroundFile in
 // the working directory, stretched, looked up by the frame that draws it through the window
-// thread's cache. The saver's is the picture the user chose, read by the reading thread
-// (picture/picture_worker.h), or where it cannot be shown the default kBackgroundFile beside
-// the saver, read as Marovel.exe reads its own; either covers each screen. A picture there for
+// thread's cache. The saver's is the picture the user chose, or the pictures of the folder the
+// user chose, one after another, each size of screen its own, read by the reading thread
+// (picture/picture_worker.h); or where none can be shown the default kBackgroundFile beside
+// the saver, read as Marovel.exe reads its own; any covers each screen. A picture there for
 // a screen's first frame shows at once; every later one fades in over what the screen showed
 // (black before the first) (docs/picture-cache.md).
 #pragma once
@@ -16,9 +17,14 @@
 // The background picture, read from the working directory.
 inline constexpr char kBackgroundFile[] = "b.bmp";
 
-// The picture the frames draw behind the shapes: `path` (a full path), or, when null or
-// empty, kBackgroundFile in the working directory.
+// The picture the frames draw behind the shapes: `path` (a full path of a file, or of a folder
+// whose pictures are shown one after another), or, when null or empty, kBackgroundFile in the
+// working directory. Whether it is a folder is told off the window's thread.
 void SetBackgroundPicture(const wchar_t* path);
+
+// How a folder is shown: a new picture every `intervalSeconds` on each screen, in a shuffled
+// order or the folder's name order.
+void SetSlideshow(uint32_t intervalSeconds, bool shuffle);
 
 // How the background picture fills the field: stretched to it (the default), or covering it
 // with its proportions kept, centred and cropped.

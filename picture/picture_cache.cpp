@@ -232,6 +232,10 @@ SharedPicture PictureCache::Use(Entry& entry) {
     return entry.picture;
 }
 
+void PictureCache::ReleaseUnshared() {
+    std::erase_if(entries_, [](const auto& e) { return e->picture.use_count() == 1; });
+}
+
 void PictureCache::Clear() {
     entries_.clear();
     failures_.clear();

@@ -79,6 +79,9 @@ class PictureCache {
     // earlier one to tell whether the background is still the same picture.
     uint64_t LastGeneration() const { return lastGeneration_; }
 
+    // Releases the entries whose picture no one else holds.
+    void ReleaseUnshared();
+
     // Releases every entry and forgets every file that could not be shown.
     void Clear();
     size_t size() const { return entries_.size(); }

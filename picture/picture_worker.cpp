@@ -1,11 +1,16 @@
 // The worker and the frames share one small record under a lock: the requests the frames made
-// and, for each, the latest answer, a reference to the cache's own picture. The lock is never
-// held while a file is touched, so the frames' side never waits for a read.
+// and, for each, the latest answer, a reference to the cache's own picture; and for a folder,
+// each size of screen's picture shown and the next one, ready. The lock is never held while a
+// file is touched, so the frames' side never waits for a read.
 #include "picture/picture_worker.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "picture/picture_folder.h"
+#include "picture/slide_order.h"
 
 namespace {
 
@@ -26,7 +31,34 @@ struct Slot {
     SharedPicture picture;  // its answer: the cache's picture, or none
 };
 
+// One size of screen showing the folder, as both sides see it. Its place in the table is the
+// monitor number the order knows it by.
+struct FolderSize {
+    SIZE pixels{};
+    uint64_t lastAsk = 0;  // 0: a place not used
+    SharedPicture shown;   // what the frames of this size show
+    SharedPicture next;    // read and scaled, for the next change
+};
+
+// How long the worker waits between passes while the folder has work left.
+constexpr DWORD kFolderPassMs = 20;
+// Pictures tried in one pass for one size: a run of broken files is skipped a few at a time.
+constexpr int kTriesPerPass = 4;
+
 }  // namespace
+
+// The folder's side only the worker's thread touches.
+struct PictureWorker::Folder {
+    enum class Kind { Unknown, Folder, NotAFolder };
+    std::wstring path;
+    bool shuffle = true;
+    uint64_t seed = 0;
+    Kind kind = Kind::Unknown;  // written by the worker, read under the lock
+    bool noPicture = false;     // under the lock: nothing in it can be shown
+    std::unique_ptr<PictureFolderListing> listing;
+    std::unique_ptr<SlideOrder> order;
+    FolderSize sizes[kPictureSizesHeld];
+};
 
 struct PictureWorker::Shared {
     SRWLOCK lock = SRWLOCK_INIT;
@@ -34,7 +66,9 @@ struct PictureWorker::Shared {
     std::vector<Slot> slots;
     uint64_t asks = 0;
     uint64_t lookups = 0;
-    PictureCache cache;  // the worker's alone
+    PictureCache cache;               // the worker's alone
+    std::unique_ptr<Folder> folder;   // the worker's while it works on it
+    std::unique_ptr<Folder> pending;  // set by the frames' side, adopted by the worker
 
     Slot* SlotOf(const Request& r) {
         const auto found =
@@ -75,21 +109,123 @@ struct PictureWorker::Shared {
     }
 
     // Looks up every request asked since the last pass.
-    void Run() {
-        for (;;) {
-            WaitForSingleObject(wake, INFINITE);
-            std::vector<Request> asked;
-            AcquireSRWLockExclusive(&lock);
-            for (Slot& s : slots) {
-                if (s.asked) {
-                    asked.push_back(s.request);
-                    s.asked = false;
-                }
+    void LookUpRequests() {
+        std::vector<Request> asked;
+        AcquireSRWLockExclusive(&lock);
+        for (Slot& s : slots) {
+            if (s.asked) {
+                asked.push_back(s.request);
+                s.asked = false;
             }
-            lookups += asked.size();
+        }
+        lookups += asked.size();
+        ReleaseSRWLockExclusive(&lock);
+        for (const Request& r : asked) {
+            Publish(r, cache.FindShared(r.path.c_str(), r.width, r.height, r.fit));
+        }
+    }
+
+    // One picture of the folder for size `m`, read at `pixels`: the order's next choice, read
+    // through the cache; a choice that cannot be read is marked so and another one tried.
+    SharedPicture ReadNext(Folder& f, size_t m, SIZE pixels, bool* none) {
+        const auto w = static_cast<uint32_t>(pixels.cx), h = static_cast<uint32_t>(pixels.cy);
+        const auto readShape = [&](uint32_t index) {
+            return ReadFolderPictureShape(f.listing->FullPath(f.order->Name(index)));
+        };
+        for (int tries = 0; tries < kTriesPerPass; ++tries) {
+            const SlideChoice c = f.order->Next(m, ShapeOfSize(w, h), readShape);
+            if (c.kind != SlideChoice::Kind::Picture) {
+                *none = c.kind == SlideChoice::Kind::NoPicture;
+                return nullptr;
+            }
+            const std::wstring path = f.listing->FullPath(f.order->Name(c.index));
+            SharedPicture picture =
+                cache.FindShared(path.c_str(), pixels.cx, pixels.cy, PictureFit::Cover);
+            if (picture) {
+                return picture;
+            }
+            f.order->SetShape(c.index, PictureShape::Unusable);  // removed or broken: skipped
+        }
+        return nullptr;
+    }
+
+    // One pass over the folder: a step of its listing, then for each size of screen the
+    // picture it lacks (the first, or the next). True while work is left.
+    bool WorkOnFolder() {
+        Folder& f = *folder;
+        if (f.kind == Folder::Kind::Unknown) {
+            const bool isFolder = IsPictureFolder(f.path);
+            AcquireSRWLockExclusive(&lock);
+            f.kind = isFolder ? Folder::Kind::Folder : Folder::Kind::NotAFolder;
             ReleaseSRWLockExclusive(&lock);
-            for (const Request& r : asked) {
-                Publish(r, cache.FindShared(r.path.c_str(), r.width, r.height, r.fit));
+            if (!isFolder) {
+                return false;
+            }
+            f.listing = std::make_unique<PictureFolderListing>(f.path);
+            f.order = std::make_unique<SlideOrder>(f.shuffle, f.seed, ShellNameCompare);
+        }
+        if (f.kind != Folder::Kind::Folder) {
+            return false;
+        }
+        bool listing = f.listing->state() == PictureFolderListing::State::Listing;
+        if (listing) {
+            std::vector<std::wstring> names;
+            const PictureFolderListing::State state = f.listing->Step(&names);
+            for (const std::wstring& name : names) {
+                f.order->Add(name);
+            }
+            listing = state == PictureFolderListing::State::Listing;
+            if (!listing) {
+                f.order->FinishListing();
+            }
+        }
+        bool left = listing;
+        for (size_t m = 0; m < kPictureSizesHeld; ++m) {
+            AcquireSRWLockShared(&lock);
+            const FolderSize want = f.sizes[m];
+            const bool noPicture = f.noPicture;
+            ReleaseSRWLockShared(&lock);
+            if (!want.lastAsk || noPicture || (want.shown && want.next)) {
+                continue;
+            }
+            bool none = false;
+            SharedPicture picture = ReadNext(f, m, want.pixels, &none);
+            AcquireSRWLockExclusive(&lock);
+            FolderSize& size = f.sizes[m];
+            const bool same = size.lastAsk && size.pixels.cx == want.pixels.cx &&
+                              size.pixels.cy == want.pixels.cy;
+            if (same && picture) {
+                std::swap(size.shown ? size.next : size.shown, picture);
+            }
+            f.noPicture = f.noPicture || (none && !size.shown);
+            left = left || !size.shown || !size.next;
+            ReleaseSRWLockExclusive(&lock);
+        }
+        return left && !f.noPicture;
+    }
+
+    // A folder set since the last pass replaces the one shown.
+    void AdoptPendingFolder() {
+        std::unique_ptr<Folder> old;
+        AcquireSRWLockExclusive(&lock);
+        if (pending) {
+            old = std::move(folder);
+            folder = std::move(pending);
+        }
+        ReleaseSRWLockExclusive(&lock);
+    }
+
+    void Run() {
+        bool folderWork = false;
+        for (;;) {
+            WaitForSingleObject(wake, folderWork ? kFolderPassMs : INFINITE);
+            LookUpRequests();
+            AdoptPendingFolder();
+            folderWork = folder && WorkOnFolder();
+            if (folder) {
+                // The cache keeps a folder's pictures only while a screen shows them or has
+                // them ready: the rest would be full-screen copies no frame draws.
+                cache.ReleaseUnshared();
             }
         }
     }
@@ -100,8 +236,7 @@ struct PictureWorker::Shared {
     }
 };
 
-SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height,
-                                  PictureFit fit, Answer* answer) {
+PictureWorker::Shared& PictureWorker::Started() {
     if (!shared_) {
         shared_ = new Shared;
         const HANDLE thread = CreateThread(nullptr, 0, Shared::Start, shared_, 0, nullptr);
@@ -109,16 +244,77 @@ SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32
             CloseHandle(thread);
         }
     }
+    return *shared_;
+}
+
+SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32_t height,
+                                  PictureFit fit, Answer* answer) {
+    Shared& shared = Started();
     SharedPicture dropped;
-    AcquireSRWLockExclusive(&shared_->lock);
-    Slot& slot = shared_->Ask({path, width, height, fit}, &dropped);
+    AcquireSRWLockExclusive(&shared.lock);
+    Slot& slot = shared.Ask({path, width, height, fit}, &dropped);
     const bool answered = slot.answered;
     SharedPicture picture = slot.picture;
-    ReleaseSRWLockExclusive(&shared_->lock);
-    SetEvent(shared_->wake);
+    ReleaseSRWLockExclusive(&shared.lock);
+    SetEvent(shared.wake);
 
     generation_ = picture ? picture->generation : 0;
     *answer = !answered ? Answer::Waiting : picture ? Answer::Picture : Answer::NoPicture;
+    return picture;
+}
+
+void PictureWorker::ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed) {
+    Shared& shared = Started();
+    auto folder = std::make_unique<Folder>();
+    folder->path = path;
+    folder->shuffle = shuffle;
+    folder->seed = seed;
+    AcquireSRWLockExclusive(&shared.lock);
+    std::swap(shared.pending, folder);  // a folder set before and not adopted yet goes
+    ReleaseSRWLockExclusive(&shared.lock);
+    SetEvent(shared.wake);
+}
+
+SharedPicture PictureWorker::FolderPicture(SIZE pixels, bool advance, FolderAnswer* answer,
+                                           bool* advanced) {
+    Shared& shared = Started();
+    *advanced = false;
+    SharedPicture picture, dropped;
+    AcquireSRWLockExclusive(&shared.lock);
+    Folder* f = shared.pending ? shared.pending.get() : shared.folder.get();
+    if (!f || f->kind == Folder::Kind::NotAFolder) {
+        *answer = FolderAnswer::NotAFolder;
+    } else {
+        FolderSize* size = nullptr;
+        FolderSize* oldest = &f->sizes[0];
+        for (FolderSize& s : f->sizes) {
+            if (s.lastAsk && s.pixels.cx == pixels.cx && s.pixels.cy == pixels.cy) {
+                size = &s;
+            }
+            if (s.lastAsk < oldest->lastAsk) {
+                oldest = &s;
+            }
+        }
+        if (!size) {
+            // A size not asked before takes the place asked least recently.
+            dropped = std::move(oldest->shown);
+            oldest->next.reset();
+            *oldest = FolderSize{pixels, 0, nullptr, nullptr};
+            size = oldest;
+        }
+        size->lastAsk = ++shared.asks;
+        if (advance && size->next) {
+            dropped = std::move(size->shown);
+            size->shown = std::move(size->next);
+            *advanced = true;
+        }
+        picture = size->shown;
+        *answer = picture        ? FolderAnswer::Picture
+                  : f->noPicture ? FolderAnswer::NoPicture
+                                 : FolderAnswer::Waiting;
+    }
+    ReleaseSRWLockExclusive(&shared.lock);
+    SetEvent(shared.wake);
     return picture;
 }
 

@@ -39,6 +39,25 @@ class PictureWorker {
     // The generation of the picture the last Find returned; 0 for none.
     uint64_t LastGeneration() const { return generation_; }
 
+    // A folder as the picture: its pictures, listed a little at a time on the worker's thread,
+    // shown one after another, each size of screen its own, of its shape where the folder has
+    // both (picture/slide_order.h). Set before the first FolderPicture; `seed` shuffles.
+    void ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed);
+
+    // What the worker has of the folder for a size of screen.
+    enum class FolderAnswer {
+        Waiting,     // nothing read yet (the folder is being looked at, listed, read)
+        Picture,     // the picture returned is the folder's for this size
+        NoPicture,   // the folder holds nothing that can be shown, or has gone
+        NotAFolder,  // the path names no folder: a file, or nothing
+    };
+
+    // The folder's picture for a block of `pixels`, at once: the one shown there, or with
+    // `advance` the next one when the worker has it ready (read and scaled beforehand, so a
+    // change never waits for a read; not ready yet, the one shown stays and `*advanced` is
+    // false). The worker then reads the one after it.
+    SharedPicture FolderPicture(SIZE pixels, bool advance, FolderAnswer* answer, bool* advanced);
+
     // The number of lookups the worker has begun: the tests see a worker stuck in one with it.
     uint64_t LookupsBegun() const;
 
@@ -47,6 +66,8 @@ class PictureWorker {
 
   private:
     struct Shared;
+    struct Folder;
+    Shared& Started();
     Shared* shared_ = nullptr;  // lives as long as the process: the worker may outlive this
     uint64_t generation_ = 0;
 };
