@@ -22,6 +22,10 @@ PARTs, each on an X server of its own, the saver with no shapes but where said:
   memory    steady memory (VmRSS 10 s after the picture shows) at 3840 x 2160 and at
             3840 x 2160 beside 1920 x 1080 (Xephyr), with one chosen 6000 x 4000 JPEG and
             with the folder of 200; run it once with --saver an older build for "before"
+  gaps      1920 x 1080, in process (build/win/bench/slideshow_bench.exe): the frames
+            composed at the timer's 100 ms over the folder of 200, a change every 10 s, for N
+            seconds: the longest compose and the longest gap between two frames' starts,
+            during a cross-fade and otherwise
   first     1920 x 1080: ms from the start of /s until the screen's centre shows a picture,
             for a folder of 10,000 small pictures against one chosen small picture
 The pictures are made with ImageMagick in a temporary folder, never kept.
@@ -49,11 +53,11 @@ while [ $# -gt 0 ]; do
         ;;
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
-    shots | cpu | memory | first) parts+=("$1"); shift ;;
+    shots | cpu | memory | gaps | first) parts+=("$1"); shift ;;
     *) usage_error "unknown option or part '$1'" ;;
     esac
 done
-[ ${#parts[@]} -gt 0 ] || usage_error "name a part: shots, cpu, memory or first"
+[ ${#parts[@]} -gt 0 ] || usage_error "name a part: shots, cpu, memory, gaps or first"
 if [ -n "$build_first" ]; then
     ensure_built "$build/slideshow-bench-build.log"
 fi
@@ -143,7 +147,10 @@ folder200() {
     say "writing 200 photos (10 of them 6000 x 4000)"
     mkdir -p "$work/200"
     local i
-    for i in $(seq 1 10); do photo "$work/200/big$i.jpg" 6000x4000 "$i"; done
+    for i in $(seq 1 10); do
+        convert -seed "$i" -size 6000x4000 "gradient:rgb(235,90,$((i * 20)))-rgb(40,40,120)" \
+            -attenuate 0.4 +noise Gaussian -quality 92 "$work/200/big$i.jpg"
+    done
     photo "$work/small.jpg" 2000x1500 100
     for i in $(seq 11 200); do
         convert "$work/small.jpg" -modulate 100,100,$((i % 200)) "$work/200/p$i.jpg"
@@ -245,6 +252,13 @@ part_memory() {
         memory_row "3840 x 2160 + 1920 x 1080, folder of 200"
     fi
     set_monitors_from_xinerama off
+}
+
+part_gaps() {
+    folder200
+    xvfb_env 1920x1080x24
+    wine "$build/win/bench/slideshow_bench.exe" "$(winepath -w "$work/200" 2>/dev/null)" \
+        "$seconds" 10 </dev/null 2>"$env_dir/logs/slideshow-bench.log"
 }
 
 first_row() {  # NAME
