@@ -57,6 +57,7 @@ struct PictureWorker::Folder {
     bool noPicture = false;     // under the lock: nothing in it can be shown
     std::unique_ptr<PictureFolderListing> listing;
     std::unique_ptr<SlideOrder> order;
+    size_t readSinceListed = 0;  // pictures read since the listing last ended
     FolderSize sizes[kPictureSizesHeld];
 };
 
@@ -168,6 +169,13 @@ struct PictureWorker::Shared {
             return false;
         }
         bool listing = f.listing->state() == PictureFolderListing::State::Listing;
+        if (!listing && f.readSinceListed >= std::max<size_t>(f.order->Size(), 1)) {
+            // About a round shown: the folder is listed again, so a picture added since comes
+            // in a later round (a name listed before keeps its place).
+            f.listing->Restart();
+            f.readSinceListed = 0;
+            listing = true;
+        }
         if (listing) {
             std::vector<std::wstring> names;
             const PictureFolderListing::State state = f.listing->Step(&names);
@@ -196,6 +204,7 @@ struct PictureWorker::Shared {
                               size.pixels.cy == want.pixels.cy;
             if (same && picture) {
                 std::swap(size.shown ? size.next : size.shown, picture);
+                ++f.readSinceListed;
             }
             f.noPicture = f.noPicture || (none && !size.shown);
             left = left || !size.shown || !size.next;
