@@ -7,7 +7,8 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DSTAGE=<folder of the packed files>
 ;            -DICON=<main.ico> -DOUTFILE=<setup.exe> marovel.nsi
 ; Both /S (silent) and the pages work for installing and uninstalling; the pages are in
-; Japanese or English, as the system's language says.
+; Japanese or English, as the system's language says. /NOSAVER leaves the screen saver choice
+; out (cleared on the components page; a silent install then keeps the system's screen saver).
 ;
 ; The user's picture is never setup's to touch: the one chosen in the saver's settings lives
 ; wherever the user keeps it, and a b.bmp the user changed stays through an upgrade and an
@@ -17,6 +18,9 @@
 !ifndef VERSION | STAGE | ICON | OUTFILE
   !error "VERSION, STAGE, ICON and OUTFILE must be defined"
 !endif
+; The size of Uninstall.exe in KiB, rounded up, for the space the components page shows. The
+; installer test fails when it no longer matches what is installed.
+!define UNINSTALLER_KB 114
 
 Unicode true
 ; The programs are 64-bit; so is the installer, which also lets it run where only 64-bit
@@ -28,6 +32,7 @@ RequestExecutionLevel user
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include Sections.nsh
 
 !define PRODUCT "Marovel"
 !define PUBLISHER "Marovel developers"
@@ -136,8 +141,16 @@ Section "$(ProgramChoice)" SecProgram
   File "${STAGE}\Marovel.scr"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  ; b.bmp is unpacked here, in the section, so that its size is counted in the section's.
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
+  File "${STAGE}\b.bmp"
+  SetOutPath "$INSTDIR"
   Call InstallBackground
   WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ; The section's size counts the files above; the uninstaller is written, not unpacked, so
+  ; its size is added: that of this script's uninstaller, rounded up to whole KiB.
+  AddSize ${UNINSTALLER_KB}
   ; Started from the Start menu, Marovel.exe finds b.bmp in its working folder: $INSTDIR.
   CreateShortcut "$SMPROGRAMS\Marovel.lnk" "$INSTDIR\Marovel.exe" "" "$INSTDIR\Marovel.exe" 0
 
@@ -150,20 +163,17 @@ Section "$(ProgramChoice)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; The size the components page showed ("Space required"), so the two agree.
+  SectionGetSize ${SecProgram} $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; The default picture goes in where there is no b.bmp, or where b.bmp is still the one setup
+; The default picture, unpacked into $PLUGINSDIR, goes in where there is no b.bmp, or where b.bmp is still the one setup
 ; put there (or already this one); a b.bmp of any other content is the user's and stays.
 Function InstallBackground
   Push $0
   Push $R0
   Push $R1
-  InitPluginsDir
-  SetOutPath "$PLUGINSDIR"
-  File "${STAGE}\b.bmp"
-  SetOutPath "$INSTDIR"
   StrCpy $R0 "$PLUGINSDIR\b.bmp"
   Call FileIdentity
   StrCpy $R1 $R0
@@ -214,6 +224,16 @@ Section "$(SaverChoice)" SecSaver
   WriteRegStr HKCU "${SETUP_KEY}" "ScreenSaver" $0
   System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
 SectionEnd
+
+; /NOSAVER on the command line clears the screen saver choice, for a silent install too.
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/NOSAVER" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SecSaver}
+  ${EndIf}
+FunctionEnd
 
 ; Puts a value of the desktop key back as it was kept, or removes it when there was none.
 !macro RestoreDesktopValue NAME

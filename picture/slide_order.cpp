@@ -170,6 +170,11 @@ uint32_t SlideOrder::Add(const std::wstring& name) {
         byName_.begin(), byName_.end(), name,
         [this](uint32_t index, const std::wstring& n) { return names_[index] < n; });
     if (found != byName_.end() && names_[*found] == name) {
+        // Listed again: a file that could not be shown is looked at again (it may have been
+        // cut short while being copied); one removed is never listed again.
+        if (listed_ && shapes_[*found] == PictureShape::Unusable) {
+            SetShape(*found, PictureShape::Unknown);
+        }
         return *found;
     }
     const uint32_t index = static_cast<uint32_t>(names_.size());
@@ -198,6 +203,12 @@ void SlideOrder::SetShape(uint32_t index, PictureShape shape) {
     }
     if (Known(shape)) {
         ++known_[ShapeClass(shape)];
+    }
+    if (old == PictureShape::Unusable) {
+        --unusable_;
+    }
+    if (shape == PictureShape::Unusable) {
+        ++unusable_;
     }
     shapes_[index] = shape;
 }
@@ -310,8 +321,13 @@ SlideChoice SlideOrder::Next(size_t monitor, PictureShape monitorShape,
     for (const bool avoidOthers : {true, false}) {
         Picked picked = Search(monitor, monitorShape, avoidOthers, readShape, &reads);
         untried = untried || picked.untried;
-        if (picked.fit == kNoIndex && (!picked.untried || monitorShape == PictureShape::Unknown ||
-                                       known_[ShapeClass(monitorShape)] > 0)) {
+        const size_t unknown = names_.size() - known_[0] - known_[1] - unusable_;
+        const size_t mayFit = monitorShape == PictureShape::Unknown
+                                  ? known_[0] + known_[1] + unknown
+                                  : known_[ShapeClass(monitorShape)] + unknown;
+        if (picked.fit == kNoIndex && mayFit > 0 &&
+            (!picked.untried || monitorShape == PictureShape::Unknown ||
+             known_[ShapeClass(monitorShape)] > 0)) {
             // Every picture of this shape was shown in this round: the next round begins.
             BeginRound(monitorShape);
             const Picked again = Search(monitor, monitorShape, avoidOthers, readShape, &reads);

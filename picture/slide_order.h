@@ -70,7 +70,8 @@ class SlideOrder {
 
     // Adds a file found by the listing: its path relative to the folder, '\' between the
     // parts. Returns its index, which stays its own for the order's life; a name already
-    // listed (the folder listed again) keeps its index and what is known of it. Added before
+    // listed (the folder listed again) keeps its index and its shape, but one that could not
+    // be shown is looked at again when it is next chosen. Added before
     // FinishListing, a name joins the round in progress (shuffle on: at a random place among
     // those not yet shown; off: at its place in the name order, or the next round when the
     // order has passed it); added after, it is shown from the next round on.
@@ -102,6 +103,10 @@ class SlideOrder {
     // Shuffle on: every picture of a shape once, in a random order, before any of that shape comes
     // again. Reads at most kReadsPerNext shapes through `readShape`.
     SlideChoice Next(size_t monitor, PictureShape monitorShape, const ShapeReader& readShape);
+
+    // How many rounds have begun, of either shape: when it changes, the caller may list the
+    // folder again to find what was added.
+    uint32_t RoundsBegun() const { return epoch_; }
 
     // The picture Next last chose for `monitor`, or kNoIndex.
     uint32_t Current(size_t monitor) const;
@@ -146,4 +151,5 @@ class SlideOrder {
     uint32_t epoch_ = 1;              // counts the rounds begun, of either shape
     uint32_t roundOf_[2] = {1, 1};    // the epoch each shape's round began in
     size_t known_[2] = {0, 0};        // usable pictures known to be of each shape
+    size_t unusable_ = 0;             // pictures known not to be shown
 };

@@ -137,3 +137,20 @@ bool StoreSaverSlideshow(const SlideshowFields& slideshow) {
     return WriteValue(key.get(), kIntervalValue, slideshow.intervalSeconds) &&
            WriteValue(key.get(), kShuffleValue, slideshow.shuffle ? 1u : 0u);
 }
+
+StoredSaverValues LoadStoredSaverValues() {
+    const StoredValue missing{false, false, 0};
+    StoredSaverValues values{missing, missing, missing, missing, missing, false};
+    RegistryKey key;
+    if (!OpenToRead(key)) {
+        return values;
+    }
+    values.kind = ReadValue(key.get(), kKindValue);
+    values.density = ReadValue(key.get(), kDensityValue);
+    values.speed = ReadValue(key.get(), kSpeedValue);
+    values.interval = ReadValue(key.get(), kIntervalValue);
+    values.shuffle = ReadValue(key.get(), kShuffleValue);
+    values.pictureFound = RegQueryValueExW(key.get(), kPictureValue, nullptr, nullptr, nullptr,
+                                           nullptr) == ERROR_SUCCESS;
+    return values;
+}

@@ -1,7 +1,8 @@
 // Where the screen saver keeps its settings: HKEY_CURRENT_USER\Software\Marovel\Screen Saver,
 // the REG_DWORD values Kind, Density and Speed, the REG_SZ value Picture (a file or a folder),
 // and for a folder the REG_DWORD values Interval (seconds) and Shuffle. Only
-// Marovel.scr reads or writes them.
+// Marovel.scr reads or writes them, and the build's saver_values tool, which shows and stores
+// them for the scripts.
 #pragma once
 
 #include <string>
@@ -29,3 +30,11 @@ bool StoreSaverPicture(const std::wstring& path);
 SlideshowFields LoadSaverSlideshow();
 // Writes Interval and Shuffle; false when the key cannot be made or a value not written.
 bool StoreSaverSlideshow(const SlideshowFields& slideshow);
+
+// The values as the key holds them, before any default replaces them: for showing what is
+// stored beside what the saver makes of it. Picture is found when it exists, of any type.
+struct StoredSaverValues {
+    StoredValue kind, density, speed, interval, shuffle;
+    bool pictureFound;
+};
+StoredSaverValues LoadStoredSaverValues();

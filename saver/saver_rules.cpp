@@ -1,6 +1,8 @@
 // The rules every screen saver follows, apart from what it draws; see saver_rules.h.
 #include "saver/saver_rules.h"
 
+#include <windowsx.h>
+
 #include <cstdlib>
 
 SaverRules g_saverRules;
@@ -8,14 +10,23 @@ SaverRules g_saverRules;
 namespace {
 
 bool Settling() {
-    return GetTickCount64() - g_saverRules.startTick < kSaverSettleMs;
+    return !g_saverRules.settled;
+}
+
+// The settling time has ended: moves count from where the pointer rests now. Not from the last
+// move reported meanwhile: under Wine a pointer moved in that time can be reported again at an
+// earlier place after it came to rest, and a later jiggle would then look like a long move.
+void CALLBACK EndSettling(HWND window, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    KillTimer(window, timer);
+    GetCursorPos(&g_saverRules.startCursor);
+    g_saverRules.settled = true;
 }
 
 }  // namespace
 
-void StartSettling() {
-    GetCursorPos(&g_saverRules.startCursor);
-    g_saverRules.startTick = GetTickCount64();
+void StartSettling(HWND window) {
+    g_saverRules.settled = false;
+    SetTimer(window, kSettleTimer, kSaverSettleMs, EndSettling);
 }
 
 bool EndWithoutHost(HWND window) {
@@ -26,34 +37,40 @@ bool EndWithoutHost(HWND window) {
     return false;
 }
 
-LRESULT EndSaver(HWND window) {
+// The full-screen saver ends its loop, and the process with it, leaving the window on the
+// screen for the process's end to take away: a saver has nothing to save, and hiding a window
+// first costs two seconds under Wine with no window manager (it waits for one to withdraw the
+// window, which is managed so that a window manager gives it the keyboard), all that time still
+// covering the screen.
+LRESULT EndSaver() {
     if (!g_saverRules.preview) {
-        DestroyWindow(window);
+        PostQuitMessage(0);
     }
     return 0;
 }
 
 // Any button or either wheel, as a person reaching for the mouse.
-LRESULT EndOnClick(HWND window) {
-    return Settling() ? 0 : EndSaver(window);
+LRESULT EndOnClick() {
+    return Settling() ? 0 : EndSaver();
 }
 
 // Moves within a few pixels of where the pointer rested when the settling time ended are a
-// table's tremor, not a person. Until then every move only sets that place.
-LRESULT EndOnMove(HWND window) {
-    POINT now{};
-    GetCursorPos(&now);
+// table's tremor, not a person. The move is the point the message carries, not the pointer's
+// place when it is read: on a busy machine that can already be a later report, and under Wine
+// a move can be followed by a report of an earlier place.
+LRESULT EndOnMove(HWND window, LPARAM where) {
     if (Settling()) {
-        g_saverRules.startCursor = now;
         return 0;
     }
-    const bool moved = std::abs(now.x - g_saverRules.startCursor.x) > kSaverMoveSlack ||
-                       std::abs(now.y - g_saverRules.startCursor.y) > kSaverMoveSlack;
-    return moved ? EndSaver(window) : 0;
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    ClientToScreen(window, &at);
+    const bool moved = std::abs(at.x - g_saverRules.startCursor.x) > kSaverMoveSlack ||
+                       std::abs(at.y - g_saverRules.startCursor.y) > kSaverMoveSlack;
+    return moved ? EndSaver() : 0;
 }
 
-LRESULT EndOnDeactivation(HWND window, WPARAM active) {
-    return active ? 0 : EndSaver(window);
+LRESULT EndOnDeactivation(WPARAM active) {
+    return active ? 0 : EndSaver();
 }
 
 LRESULT HideOrKeepCursor(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,26 +14,30 @@ inline constexpr DWORD kSaverSettleMs = 1000;
 // from where it was when the settling time ended.
 inline constexpr LONG kSaverMoveSlack = 4;
 
+// The saver window's timer that ends the settling time; the window's others are its own
+// (saver_window.cpp).
+inline constexpr UINT_PTR kSettleTimer = 2;
+
 struct SaverRules {
-    bool preview;         // a child of `host`, never ending on input
-    HWND host;            // the preview's parent
-    POINT startCursor;    // the pointer when the settling time ended (until then, the last seen)
-    ULONGLONG startTick;  // when the saver started
+    bool preview;       // a child of `host`, never ending on input
+    HWND host;          // the preview's parent
+    bool settled;       // the settling time has ended
+    POINT startCursor;  // where the pointer rested when the settling time ended
 };
 
 extern SaverRules g_saverRules;
 
-// The saver starts now: the settling time begins, with the pointer where it is.
-void StartSettling();
+// The saver starts now: the settling time begins, and `window`'s timer ends it.
+void StartSettling(HWND window);
 // A preview whose host has gone ends even if the platform has not destroyed it with the host:
 // true when `window` was destroyed for it.
 bool EndWithoutHost(HWND window);
 
 // What the window procedure answers, message by message.
-LRESULT EndSaver(HWND window);
-LRESULT EndOnClick(HWND window);
-LRESULT EndOnMove(HWND window);
-LRESULT EndOnDeactivation(HWND window, WPARAM active);
+LRESULT EndSaver();
+LRESULT EndOnClick();
+LRESULT EndOnMove(HWND window, LPARAM where);
+LRESULT EndOnDeactivation(WPARAM active);
 LRESULT HideOrKeepCursor(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MouseActivation();
 

@@ -29,12 +29,8 @@ int RunFullScreen(HINSTANCE instance) {
     if (!running || GetLastError() == ERROR_ALREADY_EXISTS) {
         return 0;
     }
-    int code = 0;
-    if (RegisterSaverClass(instance) && CreateFullScreenSaver(instance)) {
-        code = RunMessageLoop();
-        DestroyFullScreenOwner();
-    }
-    return code;
+    // The window stays until the process ends (saver_window.h).
+    return RegisterSaverClass(instance) && CreateFullScreenSaver(instance) ? RunMessageLoop() : 0;
 }
 
 int RunPreview(HINSTANCE instance, uint64_t hostNumber) {

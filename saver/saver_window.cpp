@@ -14,10 +14,61 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"MarovelScreenSaver";
+// The window's timers; the settling time has its own (saver_rules.h).
 constexpr UINT_PTR kAnimationTimer = 1;
+constexpr UINT_PTR kDisplayWatchTimer = 3;
+// How often the full-screen saver compares the displays with those it was laid out for.
+constexpr UINT kDisplayWatchMs = 1000;
 
-// The full-screen window's owner, never shown: no taskbar button.
-HWND fullScreenOwner;
+// The displays as the system reports them: the virtual screen and the monitors in it.
+struct Displays {
+    RECT virtualScreen;
+    int monitorCount;  // all of them, though only the first kMaxSaverScenes are kept
+    RECT monitors[kMaxSaverScenes];
+};
+
+// The displays the full-screen window and its scenes were laid out for.
+Displays laidOutFor;
+
+BOOL CALLBACK AddDisplay(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT area, LPARAM displays) {
+    auto* d = reinterpret_cast<Displays*>(displays);
+    if (d->monitorCount < kMaxSaverScenes) {
+        d->monitors[d->monitorCount] = *area;
+    }
+    ++d->monitorCount;
+    return TRUE;
+}
+
+Displays DisplaysNow() {
+    Displays d{};
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    d.virtualScreen = {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    EnumDisplayMonitors(nullptr, nullptr, AddDisplay, reinterpret_cast<LPARAM>(&d));
+    return d;
+}
+
+bool SameDisplays(const Displays& a, const Displays& b) {
+    if (!EqualRect(&a.virtualScreen, &b.virtualScreen) || a.monitorCount != b.monitorCount) {
+        return false;
+    }
+    for (int m = 0; m < a.monitorCount && m < kMaxSaverScenes; ++m) {
+        if (!EqualRect(&a.monitors[m], &b.monitors[m])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lays the scenes out on the displays as they are now; the virtual screen, which the window is
+// to cover.
+RECT LayOutOnDisplaysNow() {
+    laidOutFor = DisplaysNow();
+    const RECT& screen = laidOutFor.virtualScreen;
+    LayOutMonitors({screen.left, screen.top});
+    return screen;
+}
 
 // One frame on the timer, and the first as the window is made; a preview whose host has gone
 // ends instead.
@@ -26,6 +77,36 @@ LRESULT NextFrame(HWND window) {
         ComposeScenes(window);
     }
     return 0;
+}
+
+LRESULT Paint(HWND window) {
+    PaintScenes(window);
+    return 0;
+}
+
+// The displays changed while the saver runs (a monitor added, removed or resized, or its
+// scale): the window covers the virtual screen again, the scenes are laid out on the monitors
+// as they are now, and a buffer of a new size gets the field drawn at once.
+LRESULT LayOutAgain(HWND window) {
+    if (g_saverRules.preview) {
+        return 0;
+    }
+    const RECT screen = LayOutOnDisplaysNow();
+    SetWindowPos(window, nullptr, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (MakeSceneBuffers(window)) {
+        RedrawScenes();
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    return 0;
+}
+
+// The displays compared with those the layout was made for, as the system's message about a
+// change would tell: Wine sends none when the X screen is resized from outside.
+void CALLBACK WatchDisplays(HWND window, UINT /*message*/, UINT_PTR /*timer*/, DWORD /*time*/) {
+    if (!SameDisplays(DisplaysNow(), laidOutFor)) {
+        LayOutAgain(window);
+    }
 }
 
 // The stored settings, the layout and its buffers (frames are planned and drawn exactly as in
@@ -44,30 +125,10 @@ LRESULT StartSaver(HWND window) {
     MakeSceneBuffers(window);
     NextFrame(window);
     SetTimer(window, kAnimationTimer, static_cast<UINT>(g_settings.intervalMs), nullptr);
-    StartSettling();
-    return 0;
-}
-
-LRESULT Paint(HWND window) {
-    PaintScenes(window);
-    return 0;
-}
-
-// The displays changed while the saver runs (a monitor added, removed or resized, or its
-// scale): the window covers the virtual screen again, the scenes are laid out on the monitors
-// as they are now, and a buffer of a new size gets the field drawn at once.
-LRESULT LayOutAgain(HWND window) {
-    if (g_saverRules.preview) {
-        return 0;
+    if (!g_saverRules.preview) {
+        SetTimer(window, kDisplayWatchTimer, kDisplayWatchMs, WatchDisplays);
     }
-    const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
-    SetWindowPos(window, nullptr, origin.x, origin.y, GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                 GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOutMonitors(origin);
-    if (MakeSceneBuffers(window)) {
-        RedrawScenes();
-    }
-    InvalidateRect(window, nullptr, FALSE);
+    StartSettling(window);
     return 0;
 }
 
@@ -96,21 +157,20 @@ bool RegisterSaverClass(HINSTANCE instance) {
 }
 
 HWND CreateFullScreenSaver(HINSTANCE instance) {
-    const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
     g_saverRules.preview = false;
     g_saverRules.host = nullptr;
-    LayOutMonitors(origin);
+    const RECT screen = LayOutOnDisplaysNow();
     // An owned window has no taskbar button, as a tool window has none; but a window manager
     // gives a tool window (a utility window to it) no focus, and the saver must take the keys.
+    // The owner is never shown, and goes with the process, as the saver's window does
+    // (destroying it would destroy and so hide that window first: see EndSaver).
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                        instance, nullptr);
-    fullScreenOwner = owner;
-    const HWND window =
-        CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Marovel", WS_POPUP, origin.x, origin.y,
-                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
-                        owner, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExW(
+        WS_EX_TOPMOST, kClassName, L"Marovel", WS_POPUP, screen.left, screen.top,
+        screen.right - screen.left, screen.bottom - screen.top, owner, nullptr, instance, nullptr);
     if (!window) {
-        DestroyFullScreenOwner();
+        DestroyWindow(owner);
         return nullptr;
     }
     ShowCursor(FALSE);
@@ -118,13 +178,6 @@ HWND CreateFullScreenSaver(HINSTANCE instance) {
     TakeTheInput(window);
     UpdateWindow(window);
     return window;
-}
-
-void DestroyFullScreenOwner() {
-    if (fullScreenOwner) {
-        DestroyWindow(fullScreenOwner);
-        fullScreenOwner = nullptr;
-    }
 }
 
 HWND CreatePreviewSaver(HINSTANCE instance, HWND host) {
@@ -161,19 +214,19 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_MOUSEACTIVATE:
             return MouseActivation();
         case WM_MOUSEMOVE:
-            return EndOnMove(window);
+            return EndOnMove(window, lParam);
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_XBUTTONDOWN:
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
-            return EndOnClick(window);
+            return EndOnClick();
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            return EndSaver(window);
+            return EndSaver();
         case WM_ACTIVATEAPP:
-            return EndOnDeactivation(window, wParam);
+            return EndOnDeactivation(wParam);
         case WM_DESTROY:
             return StopAnimation(window);
         default:

@@ -13,10 +13,8 @@
 bool RegisterSaverClass(HINSTANCE instance);
 // /s: the topmost borderless window over the whole virtual screen, shown, foreground, active
 // and holding the focus, with no taskbar button, the pointer hidden; null when it cannot be
-// made.
+// made. The saver never destroys it or its hidden owner: they go with the process.
 HWND CreateFullScreenSaver(HINSTANCE instance);
-// Destroys the full-screen window's owner, once that window has gone.
-void DestroyFullScreenOwner();
 // /p: a child window filling `host`'s client area that never takes the focus; null when
 // `host` is not a window.
 HWND CreatePreviewSaver(HINSTANCE instance, HWND host);

@@ -212,7 +212,7 @@ start_measured() {  # density speed kind [maximise]
 # defaults.
 start_measured_saver() {
     saver_folder "$work/saver" "$saver" "$work/b.bmp"
-    wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
+    saver_values clear || fail "the saver's settings could not be cleared"
     start_saver "$work/saver" /s "$env_dir/logs/saver.log"
     for _ in $(seq 1 100); do
         measured_pid=$(saver_process "$prefix") && return 0

@@ -10,7 +10,8 @@
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the saver started from a folder of its own (saver_folder, start_saver,
-#     prefix_processes, saver_process, status_kib, stop_measured);
+#     prefix_processes, saver_process, status_kib, stop_measured), its stored settings
+#     (saver_values);
 #   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
 #     fill_first_dialog, main_shown, leave_through_file_exit).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
@@ -34,7 +35,9 @@ usage() { printf '%s\n' "$usage_text"; }
 # Wrong arguments: the usage's synopsis (up to its first blank line) and what was wrong, on
 # stderr, and exit code 2.
 usage_error() {
-    usage | sed '/^$/q' | sed '/^$/d' >&2
+    # Cut here rather than by a pipe: a reader that stops early would end a long usage's
+    # writer by SIGPIPE.
+    printf '%s\n' "${usage_text%%$'\n\n'*}" >&2
     [ $# -eq 0 ] || echo "$me: $*" >&2
     exit 2
 }
@@ -103,13 +106,14 @@ claim_env_dir() {
 
 # Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which
 # draws the caption buttons of the frames Wine draws itself. Xephyr lays several monitors of
-# different sizes side by side (Xvfb stacks its screens at 0,0), and openbox is a desktop's
-# window manager, for the tests of the saver on such displays.
+# different sizes side by side (Xvfb stacks its screens at 0,0), xrandr resizes its screen from
+# outside, and openbox is a desktop's window manager, for the tests of the saver on such
+# displays.
 marovel_packages=(
     cmake make g++ googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xserver-xephyr openbox xdotool x11-utils imagemagick ffmpeg zip nsis
+    xvfb xserver-xephyr openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg zip nsis
     fonts-ipafont-gothic fonts-horai-umefont locales
     clang libclang-rt-14-dev clang-format
 )
@@ -228,7 +232,10 @@ display_usable() {
 # and English); MAROVEL_WINE_UI_LANG, when set, the interface language's alone (C for English,
 # ja_JP.UTF-8 for Japanese). Every other LC_ variable of the caller's is dropped.
 wine_env_use() {
-    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko prompts, and no entries in the Linux desktop's menus: Wine's menu
+    # builder would add the prefix's file types and every Start-menu shortcut (an installer's)
+    # to them, and they stay after the prefix has gone.
+    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     if [ -f "$1/display" ]; then
         DISPLAY=$(cat "$1/display")
         export DISPLAY
@@ -269,14 +276,19 @@ start_xvfb() {
     return 1
 }
 
-# start_xephyr DIR SCREEN...: a display of several monitors side by side, SCREEN each
-# (WIDTHxHEIGHT), as Xinerama heads: Xephyr (Xvfb stacks its screens at 0,0) on an Xvfb of its
-# own wide enough for all of them. Prints the display; DIR/host-xvfb.pid and DIR/xephyr.pid
+# start_xephyr DIR [--resizeable] SCREEN...: a display of several monitors side by side, SCREEN
+# each (WIDTHxHEIGHT), as Xinerama heads: Xephyr (Xvfb stacks its screens at 0,0) on an Xvfb of
+# its own wide enough for all of them. Prints the display; DIR/host-xvfb.pid and DIR/xephyr.pid
 # name the two servers, which stop_xephyr DIR ends. Wine reads the heads as monitors only with
-# XRandR off (set_monitors_from_xinerama).
+# XRandR off (set_monitors_from_xinerama). With --resizeable, `xrandr -s WIDTHxHEIGHT` on the
+# display changes its screen's size, as a monitor changed from outside the programs.
 start_xephyr() {
     local dir=$1 width=0 height=0 size args=() host
     shift
+    if [ "${1:-}" = --resizeable ]; then
+        args+=(-resizeable)
+        shift
+    fi
     command -v Xephyr >/dev/null || { echo "$me: Xephyr is not installed (Debian's xserver-xephyr; run scripts/install-deps.sh)" >&2; return 1; }
     for size in "$@"; do
         width=$((width + ${size%x*}))
@@ -508,8 +520,21 @@ stop_marovel() {
 
 # --- The screen saver, started from a folder of its own ----------------------------------
 
-# shellcheck disable=SC2034 # read by the scripts that start the saver
-saver_key='HKCU\Software\Marovel\Screen Saver'
+# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
+# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
+# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
+# Its output goes through files, so that a Wine process it starts (the prefix's services)
+# never holds the caller's output open.
+saver_values_exe=$build/win/tools/saver_values.exe
+saver_values() {
+    local out rc=0
+    out=$(mktemp)
+    wine "$saver_values_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    cat "$out"
+    cat "$out.err" >&2
+    rm -f "$out" "$out.err"
+    return "$rc"
+}
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
 # its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not

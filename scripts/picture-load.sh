@@ -51,8 +51,8 @@ if [ -n "$build_first" ]; then
 fi
 [ -n "$saver" ] || saver=$build/win/app/Marovel.scr
 default_picture=$build/win/app/b.bmp
-[ -f "$saver" ] && [ -f "$default_picture" ] ||
-    fail "build first: $saver or $default_picture is missing"
+[ -f "$saver" ] && [ -f "$default_picture" ] && [ -f "$saver_values_exe" ] ||
+    fail "build first: $saver, $default_picture or $saver_values_exe is missing"
 env_dir=$build/win/picture-env
 claim_env_dir "$env_dir" picture-load.sh
 on_exit stop_measured
@@ -98,11 +98,10 @@ run() {
     else
         saver_folder "$folder" "$saver" "$default_picture"
     fi
-    wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
-    wine reg add "$saver_key" /v Kind /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    saver_values clear && saver_values set kind=none || fail "$name: the saver's settings could not be stored"
     if [ "$kind" = chosen ]; then
-        wine reg add "$saver_key" /v Picture /t REG_SZ /d "$(winepath -w "$file" 2>/dev/null)" /f \
-            </dev/null >/dev/null 2>&1
+        saver_values set "picture=$(winepath -w "$file" 2>/dev/null)" ||
+            fail "$name: the saver's picture could not be stored"
     fi
     [ "$kind" != default ] || check=default
     t0=$(date +%s%N)

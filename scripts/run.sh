@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Starts Marovel: installs what is missing, builds what running needs (Marovel.exe, its
-# icons and default picture; no test programs) and runs it under Wine with the Japanese code
-# page and interface language (or English, --language en), in a folder holding a background
-# picture b.bmp. Without a usable display, or with
-# --record, it runs on a virtual display of its own and records the window instead.
+# Starts Marovel: installs what is missing, builds what running needs (Marovel.exe and
+# Marovel.scr, their icons and default picture, the saver_values tool; no test programs) and
+# runs it under Wine in the user's language (Japanese, with its code page, for a ja* locale;
+# English otherwise; --language chooses), in a folder holding a background picture b.bmp.
+# Without a usable display, or with --record, it runs on a virtual display of its own and
+# records the window instead.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-# The help names the real folders, so the here-document is not quoted.
+# The language by default: the user's, as the locale names it for messages (the first of
+# LC_ALL, LC_MESSAGES and LANG that is set and not empty).
+locale_name=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
+default_language=en
+[[ $locale_name != ja* ]] || default_language=ja
+if [ -n "${LC_ALL:-}" ]; then
+    locale_source="from LC_ALL=$LC_ALL"
+elif [ -n "${LC_MESSAGES:-}" ]; then
+    locale_source="from LC_MESSAGES=$LC_MESSAGES"
+elif [ -n "${LANG:-}" ]; then
+    locale_source="from LANG=$LANG"
+else
+    locale_source="none of them is set"
+fi
+
+# The help names the real folders, so the here-document is not quoted. No line is longer than
+# 100 characters.
 usage_is <<EOF
 usage: scripts/run.sh [options]
 
@@ -17,22 +34,21 @@ runs on a virtual display instead: it fills the settings dialog from the keyboar
 the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
 through File -> exit and prints where the files are and the program's exit code.
 
-The first start installs missing packages (as root), builds Marovel.exe (under a minute on a
-quiet machine, a few while other builds run) and meanwhile prepares a Wine prefix. Later starts on a desktop take under a second while
-Wine's processes from the last start are still running (ten minutes; scripts/wine-env.sh
-stop $build/run-env ends them), about 7 s after that.
+The first start installs missing packages (as root), builds Marovel.exe and Marovel.scr (under
+a minute on a quiet machine, a few while other builds run) and meanwhile prepares a Wine
+prefix. Later starts on a desktop take under a second while Wine's processes from the last
+start are still running (ten minutes), about 7 s after that; this ends them at once:
+    scripts/wine-env.sh stop $build/run-env
 
   --dir PATH       working folder, with your own PATH/b.bmp
                    (default: $build/win/app, with the default evening picture)
   --record         record even when a display is usable
-  --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings
-  --picture FILE   with --saver: store FILE as the saver's picture first (any picture file
-                   it reads; its Wine path is stored); --picture default goes back to b.bmp
-  --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
-  --language LANG  ja or en: the interface language Wine gives the program, and so the
-                   language of its dialogs and menus (default: ja, with code page 932; en
-                   runs it as a Western system would, with code page 1252). The variables
-                   MAROVEL_WINE_LANG and MAROVEL_WINE_UI_LANG name other locales
+  --language LANG  ja or en: the language of the program's dialogs and menus, which Wine
+                   gives it as the interface language; ja runs it with code page 932, en as a
+                   Western system would, with code page 1252. MAROVEL_WINE_LANG and
+                   MAROVEL_WINE_UI_LANG, when set, name other locales instead. Default: your
+                   locale's, the first of LC_ALL, LC_MESSAGES and LANG that is set: ja for
+                   ja*, en for any other (here: $default_language, $locale_source)
 
 Settings, typed into the dialog, which then starts the animation at once (on a desktop,
 without any of these three, the dialog waits for you); with --saver, stored as the saver's
@@ -42,6 +58,15 @@ settings before it starts:
   --speed N        0 to 1000; the timer runs every 1000 - N ms    (default: 900)
                    with --saver from -2147482647: below 0, slower than a frame a second
 A value outside these ranges is refused.
+
+The screen saver:
+  --saver          run the screen saver (Marovel.scr /s) instead, with its stored settings;
+                   it prints them first, and what the saver uses where nothing is stored
+  --picture PATH   with --saver: store PATH, a picture file or a folder of pictures, as the
+                   saver's picture first (its Wine path); --picture default: b.bmp again
+  --interval N     with --saver: store N seconds between a folder's pictures (5 to 86400)
+  --shuffle on|off with --saver: store whether a folder's pictures come in a random order
+  --saver-settings open the screen saver's settings dialog (Marovel.scr /c) on the display
 
   --check-built    only say whether Marovel.exe is built from the tree as it is (exit 0) or
                    a build is due (exit 1, naming the first file changed since)
@@ -65,6 +90,8 @@ speed=900
 seconds=4
 scale=100
 picture=
+interval=
+shuffle=
 out=$build/run-output
 # The settings given as options (kind, density, speed), as the person typed them.
 given=()
@@ -77,6 +104,9 @@ while [ $# -gt 0 ]; do
     --speed) option_value speed '' "$@"; given+=(speed); shift 2 ;;
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
     --picture) option_value picture '' "$@"; shift 2 ;;
+    # Its bounds are the saver's: saver_values checks them as it stores the value.
+    --interval) option_value interval 1.. "$@"; shift 2 ;;
+    --shuffle) option_value shuffle '' "$@"; shift 2 ;;
     --scale) option_value scale 1..100 "$@"; shift 2 ;;
     --record | --headless) record=1; shift ;;
     --saver) saver=1; shift ;;
@@ -88,26 +118,30 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# Without --language, the locale's language, unless the MAROVEL_WINE_ variables name the
+# locales Wine runs in.
+if [ -z "$language" ] && [ -z "${MAROVEL_WINE_LANG:-}${MAROVEL_WINE_UI_LANG:-}" ]; then
+    language=$default_language
+fi
 case $language in
-'' | ja) ;;
+'') ;;
+ja) export MAROVEL_WINE_LANG=ja_JP.UTF-8 MAROVEL_WINE_UI_LANG=ja_JP.UTF-8 ;;
 # The plain C locale is always there, and gives Wine code page 1252 and US English.
 en) export MAROVEL_WINE_LANG=C.UTF-8 MAROVEL_WINE_UI_LANG=C ;;
 *) usage_error "--language takes ja or en, not '$language'" ;;
 esac
-[ "$language" != ja ] || export MAROVEL_WINE_LANG=ja_JP.UTF-8 MAROVEL_WINE_UI_LANG=ja_JP.UTF-8
 
 # Every option checked before anything is installed or built. The saver takes the slow
 # negative speeds too: its stored speed only has to give an exact timer period.
 speed_range=0..1000
 [ -z "$saver" ] || speed_range=-2147482647..1000
 option_value speed "$speed_range" --speed "$speed"
-# The kind's number is how many presses of Down select its button from "GO!", and the number
-# the saver stores for it.
+# How many presses of Down select the kind's button from "GO!" in Marovel.exe's dialog.
 case $kind in
-none) kind_number=0 ;;
-line) kind_number=1 ;;
-rect) kind_number=2 ;;
-ellipse) kind_number=3 ;;
+none) kind_downs=0 ;;
+line) kind_downs=1 ;;
+rect) kind_downs=2 ;;
+ellipse) kind_downs=3 ;;
 *) usage_error "--kind takes rect, line, ellipse or none, not '$kind'" ;;
 esac
 if [ -n "$saver_settings" ]; then
@@ -119,12 +153,17 @@ fi
 # Whether the settings are typed into Marovel.exe's dialog rather than by the person there.
 fill=
 [ -n "$saver" ] || [ ${#given[@]} -eq 0 ] || fill=1
-if [ -n "$picture" ]; then
-    [ -n "$saver" ] || usage_error "--picture is the screen saver's: give it with --saver"
-    if [ "$picture" != default ]; then
-        [ -f "$picture" ] || usage_error "--picture takes a file or 'default'; there is no file '$picture'"
-        picture=$(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")
-    fi
+for option in picture interval shuffle; do
+    [ -z "${!option}" ] || [ -n "$saver" ] || usage_error "--$option is the screen saver's: give it with --saver"
+done
+case $shuffle in
+'' | on | off) ;;
+*) usage_error "--shuffle takes on or off, not '$shuffle'" ;;
+esac
+if [ -n "$picture" ] && [ "$picture" != default ]; then
+    [ -f "$picture" ] || [ -d "$picture" ] ||
+        usage_error "--picture takes a file, a folder or 'default'; there is none at '$picture'"
+    picture=$(realpath "$picture")
 fi
 if [ -n "$dir" ]; then
     [ -d "$dir" ] || usage_error "--dir takes an existing folder; there is no folder '$dir'"
@@ -145,7 +184,8 @@ build_stamp=$build/run-build.stamp
 # test of each file's time.
 build_due() {
     local files file skip=()
-    if [ ! -f "$build_stamp" ] || [ ! -f "$exe" ] || [ ! -f "$build/win/app/Marovel.scr" ]; then
+    if [ ! -f "$build_stamp" ] || [ ! -f "$exe" ] || [ ! -f "$build/win/app/Marovel.scr" ] ||
+        [ ! -f "$saver_values_exe" ]; then
         echo "no build yet"
         return 0
     fi
@@ -193,11 +233,12 @@ if ! wine_prefix_ready "$env_dir"; then
     wine_prefix_prepare "$env_dir" >/dev/null 2>&1 &
     prefix_job=$!
 fi
-if build_due >/dev/null; then
+if why=$(build_due); then
     if [ -f "$exe" ]; then
-        say "building Marovel.exe…"
+        say "building Marovel.exe and Marovel.scr ($why)…"
     else
-        say "building Marovel.exe… (first time only: under a minute on a quiet machine, a few while other builds run; the output goes to $build_log)"
+        say "building Marovel.exe and Marovel.scr… (first time only: under a minute on a quiet machine,"
+        say "  a few while other builds run; the output goes to $build_log)"
     fi
     mkdir -p "$build"
     # Stamped with the time the build began: a file changed while it runs is built next time.
@@ -207,7 +248,7 @@ if build_due >/dev/null; then
         native=$!
         configure_half win && wait "$native" &&
             build_half native make_icons make_background check_bmp &&
-            build_half win Marovel MarovelSaver marovel_background
+            build_half win Marovel MarovelSaver marovel_background saver_values
     } >"$build_log" 2>&1 || {
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
@@ -310,54 +351,36 @@ encode() {
 
 # --- The screen saver: Marovel.scr /c, or /s on the display or recorded -----------------------
 
-# store_saver_value NAME NUMBER: one of the saver's REG_DWORD values in the run prefix. `wine
-# reg add` takes a negative number only as its 32-bit pattern.
-store_saver_value() {
-    wine reg add "$saver_key" /v "$1" /t REG_DWORD /d "$(printf '0x%X' $(($2 & 0xFFFFFFFF)))" /f \
-        </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 ||
-        fail "Wine could not store the saver's $1 (logs in $env_dir/logs)"
-}
-
-# store_saver_picture FILE|default: the Picture value, FILE's path in the run prefix (its Wine
-# path, through the Z: drive or whichever drive holds it); default deletes the value.
-store_saver_picture() {
-    if [ "$1" = default ]; then
-        wine reg delete "$saver_key" /v Picture /f </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 || true
-        return
+# store_saver_settings: the settings given as options stored in the run prefix by
+# saver_values, which holds the saver's bounds: a value outside them is refused there, and
+# here as a wrong option. A picture is stored as its Wine path (through the Z: drive or
+# whichever drive holds it); default removes it.
+store_saver_settings() {
+    local assignments=() name path log=$env_dir/logs/saver-settings.log
+    for name in "${given[@]}"; do assignments+=("$name=${!name}"); done
+    [ -z "$interval" ] || assignments+=("interval=$interval")
+    [ -z "$shuffle" ] || assignments+=("shuffle=$shuffle")
+    if [ "$picture" = default ]; then
+        assignments+=("picture=")
+    elif [ -n "$picture" ]; then
+        path=$(winepath -w "$picture" 2>>"$log") || path=
+        [ -n "$path" ] || fail "Wine has no path for $picture (logs in $env_dir/logs)"
+        assignments+=("picture=$path")
     fi
-    local path
-    path=$(winepath -w "$1" 2>>"$env_dir/logs/saver-settings.log") || path=
-    [ -n "$path" ] || fail "Wine has no path for $1 (logs in $env_dir/logs)"
-    wine reg add "$saver_key" /v Picture /t REG_SZ /d "$path" /f \
-        </dev/null >>"$env_dir/logs/saver-settings.log" 2>&1 ||
-        fail "Wine could not store the saver's picture (logs in $env_dir/logs)"
+    [ ${#assignments[@]} -gt 0 ] || return 0
+    local rc=0 refusal=$env_dir/logs/saver-values.txt
+    saver_values set "${assignments[@]}" 2>"$refusal" || rc=$?
+    [ "$rc" -ne 2 ] || usage_error "--$(sed -n '1s/^saver_values: //p' "$refusal")"
+    [ "$rc" -eq 0 ] || fail "Wine could not store the saver's settings (logs in $env_dir/logs)"
 }
 
-# read_saver_values: what the saver's key holds, as stored and read by nobody but the saver,
-# which decides what counts: stored_values ("Name value, ...": numbers in decimal, as --speed
-# takes them; a path with its Linux path) and stored_speed (the Speed stored as a number, or
-# empty). `wine reg` prints in the prefix's code page: 932 for Japanese, 1252 for the Western
-# locales.
-read_saver_values() {
-    local charset=CP1252 name type data shown=()
-    [[ ${LANG:-} != ja* ]] || charset=CP932
-    stored_speed=
-    while read -r name type data; do
-        case $type in
-        REG_DWORD)
-            [[ $data =~ ^0x[0-9a-fA-F]{1,8}$ ]] || continue
-            data=$((data >= 0x80000000 ? data - 0x100000000 : data))
-            [ "$name" != Speed ] || stored_speed=$data
-            ;;
-        REG_SZ | REG_EXPAND_SZ) data="$data ($(winepath -u "$data" 2>/dev/null))" ;;
-        REG_*) ;;
-        *) continue ;;
-        esac
-        shown+=("$name $data")
-    done < <(wine reg query "$saver_key" </dev/null 2>/dev/null | iconv -c -f "$charset" -t UTF-8 | tr -d '\r')
-    printf -v stored_values '%s, ' "${shown[@]}"
-    stored_values=${stored_values%, }
-    [ ${#shown[@]} -gt 0 ] || stored_values=nothing
+# show_saver_settings: what the run prefix stores and what the saver runs with, a line each,
+# as saver_values says it.
+show_saver_settings() {
+    local shown line
+    shown=$(saver_values show) || fail "Wine could not read the saver's settings (logs in $env_dir/logs)"
+    say "the saver's settings in $env_dir/prefix (--saver-settings changes them):"
+    while IFS= read -r line; do say "  $line"; done <<<"$shown"
 }
 
 # Runs Marovel.scr with COMMAND (/s or /c) from a folder that holds it and the chosen b.bmp.
@@ -375,17 +398,8 @@ run_saver() {
         say "opening the saver's settings (Marovel.scr /c, display $DISPLAY): GO! or Enter stores them, Esc keeps what was stored"
         run_saver_until_it_ends /c
     fi
-    local name
-    for name in "${given[@]}"; do
-        case $name in
-        kind) store_saver_value Kind "$kind_number" ;;
-        density) store_saver_value Density "$density" ;;
-        speed) store_saver_value Speed "$speed" ;;
-        esac
-    done
-    [ -z "$picture" ] || store_saver_picture "$picture"
-    read_saver_values
-    say "the saver's stored values in $env_dir/prefix: $stored_values; the saver replaces what it cannot use by its defaults (--saver-settings opens them)"
+    store_saver_settings
+    show_saver_settings
 
     if [ -z "$record" ]; then
         say "starting Marovel.scr /s from $saver_dir (display $DISPLAY); a key, a click or a move ends it"
@@ -397,9 +411,9 @@ run_saver() {
     marovel_pid=$saver_pid
     on_exit stop_marovel
     wait_for 60 saver_shown || fail "the saver's window did not appear (Wine's output: $saver_log)"
-    # The saver draws a frame every 1000 - speed ms, as the window does (at most 50 a second
-    # are recorded): at the speed stored as a number, or else at --speed's default.
-    local period=$((1000 - ${stored_speed:-$speed}))
+    # Recorded at the saver's own frame rate, at most 50 frames a second.
+    local period
+    period=$(saver_values period) || fail "Wine could not read the saver's settings (logs in $env_dir/logs)"
     [ "$period" -ge 20 ] || period=20
     say "Marovel.scr /s runs; recording the screen for ${seconds}s at $(frame_rate "$period") frames a second"
     sleep 1
@@ -431,7 +445,7 @@ run_saver_until_it_ends() {
 [ -z "$saver" ] || run_saver /s
 
 log=$env_dir/logs/marovel.log
-fill_dialog() { fill_first_dialog "$kind_number" "$density" "$speed" "$log"; }
+fill_dialog() { fill_first_dialog "$kind_downs" "$density" "$speed" "$log"; }
 
 if [ -z "$record" ]; then
     say "starting Marovel in $dir (display $DISPLAY)"

@@ -3,7 +3,7 @@
 // dialog closed from inside its loop, the animation running at the fastest timer and the
 // largest density in between. The GDI objects and committed memory of the process end where
 // they were after the first openings.
-//   MAROVEL_DIALOG_OPENINGS  openings of each dialog (default 150; scripts/leak-check.sh: 1000)
+//   MAROVEL_DIALOG_OPENINGS  openings of each dialog (default 150; dialog_leak_test_full: 1000)
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -246,25 +246,62 @@ TEST(DrawSurfaceTest, PaintShowsTheBufferAtTheTopLeftOfTheClientAreaAndNothingEl
     }
 }
 
-// Beside frame_tick_test: only this one proves Invalidate itself, on a surface never created.
-TEST(DrawSurfaceTest, InvalidateMarksTheWholeWindowWithoutErasing) {
-    TestWindow window(200, 100, true);
-    DrawSurface neverCreated;
-    DrawSurface created;
-    created.Create(window.get(), 50, 50);
-    for (DrawSurface* surface : {&neverCreated, &created}) {
+// Marking the window never erases it. Invalidate marks the whole client area, with a buffer
+// or without one; a whole frame (InvalidateWhole) marks the whole client area for an unscaled
+// buffer (beyond the buffer too, as it always was), only the scene's pixels for a scaled one
+// shown off the corner, as the black around it does not change. Beside frame_tick_test: only
+// this one proves Invalidate itself, on a surface never created.
+TEST(DrawSurfaceTest, MarkingTheWindowCoversWhereTheFrameShowsWithoutErasing) {
+    struct Case {
+        const char* what;
+        bool whole;    // InvalidateWhole on a CreateScaled buffer, else Invalidate after Create
+        SIZE drawing;  // {0, 0}: never created
+        SIZE pixels;   // CreateScaled's pixels
+        Rect shown;    // where CreateScaled's buffer is shown
+        RECT due;
+    };
+    const Case cases[] = {
+        {"Invalidate, never created", false, {0, 0}, {}, {}, {0, 0, 300, 150}},
+        {"Invalidate, created 50 x 50", false, {50, 50}, {}, {}, {0, 0, 300, 150}},
+        {"whole, unscaled, smaller than the window",
+         true,
+         {100, 50},
+         {100, 50},
+         {0, 0, 100, 50},
+         {0, 0, 300, 150}},
+        {"whole, scaled 2.5 times, shown at 20, 10",
+         true,
+         {100, 50},
+         {250, 125},
+         {20, 10, 270, 135},
+         {20, 10, 270, 135}},
+    };
+    TestWindow window(300, 150, true);
+    for (const Case& c : cases) {
+        DrawSurface surface;
+        if (c.whole) {
+            surface.CreateScaled(window.get(), c.drawing.cx, c.drawing.cy, c.pixels.cx,
+                                 c.pixels.cy);
+            surface.shown = c.shown;
+        } else if (c.drawing.cx > 0) {
+            surface.Create(window.get(), c.drawing.cx, c.drawing.cy);
+        }
         ValidateRect(window.get(), nullptr);
         const int erasesBefore = window.erases;
-        surface->Invalidate(window.get());
+        if (c.whole) {
+            surface.InvalidateWhole(window.get());
+        } else {
+            surface.Invalidate(window.get());
+        }
         RECT due{};
-        ASSERT_TRUE(GetUpdateRect(window.get(), &due, FALSE));
-        EXPECT_EQ(due.left, 0);
-        EXPECT_EQ(due.top, 0);
-        EXPECT_EQ(due.right, 200);
-        EXPECT_EQ(due.bottom, 100);
+        ASSERT_TRUE(GetUpdateRect(window.get(), &due, FALSE)) << c.what;
+        EXPECT_EQ(due.left, c.due.left) << c.what;
+        EXPECT_EQ(due.top, c.due.top) << c.what;
+        EXPECT_EQ(due.right, c.due.right) << c.what;
+        EXPECT_EQ(due.bottom, c.due.bottom) << c.what;
         UpdateWindow(window.get());
         TestWindow::PumpMessages();
-        EXPECT_EQ(window.erases, erasesBefore);
+        EXPECT_EQ(window.erases, erasesBefore) << c.what;
     }
 }
 
@@ -391,49 +428,6 @@ TEST(DrawSurfaceTest, EveryCallOnASurfaceThatWasNeverCreatedDoesNothing) {
     EXPECT_TRUE(AllPixelsAre(WindowPixels(window.get(), 200, 100), kWhite));
     RECT due{};
     EXPECT_FALSE(GetUpdateRect(window.get(), &due, FALSE));
-}
-
-// A whole frame is repainted where it shows, without erasing: the whole client area for an
-// unscaled buffer (beyond the buffer too, as it always was), only the scene's pixels for a
-// scaled one shown off the corner, as the black around it does not change.
-TEST(DrawSurfaceTest, AWholeFrameMarksTheWholeWindowUnscaledAndOnlyTheSceneScaled) {
-    struct Case {
-        const char* what;
-        SIZE drawing;
-        SIZE pixels;
-        Rect shown;
-        RECT due;
-    };
-    const Case cases[] = {
-        {"unscaled, smaller than the window",
-         {100, 50},
-         {100, 50},
-         {0, 0, 100, 50},
-         {0, 0, 300, 150}},
-        {"scaled 2.5 times, shown at 20, 10",
-         {100, 50},
-         {250, 125},
-         {20, 10, 270, 135},
-         {20, 10, 270, 135}},
-    };
-    TestWindow window(300, 150, true);
-    for (const Case& c : cases) {
-        DrawSurface surface;
-        surface.CreateScaled(window.get(), c.drawing.cx, c.drawing.cy, c.pixels.cx, c.pixels.cy);
-        surface.shown = c.shown;
-        ValidateRect(window.get(), nullptr);
-        const int erasesBefore = window.erases;
-        surface.InvalidateWhole(window.get());
-        RECT due{};
-        ASSERT_TRUE(GetUpdateRect(window.get(), &due, FALSE)) << c.what;
-        EXPECT_EQ(due.left, c.due.left) << c.what;
-        EXPECT_EQ(due.top, c.due.top) << c.what;
-        EXPECT_EQ(due.right, c.due.right) << c.what;
-        EXPECT_EQ(due.bottom, c.due.bottom) << c.what;
-        UpdateWindow(window.get());
-        TestWindow::PumpMessages();
-        EXPECT_EQ(window.erases, erasesBefore) << c.what;
-    }
 }
 
 TEST(DrawSurfaceTest, GeometryMembersAnswerLikeTheGridFunctions) {

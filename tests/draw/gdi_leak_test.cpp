@@ -4,7 +4,7 @@
 // primitive that cannot make its pen, brush or font draws nothing. The counter itself is
 // checked first. One leaked object per frame would end the program (Windows allows a process
 // 10,000) within minutes at the fastest timer.
-//   MAROVEL_LONG_RUN_FRAMES  frames per kind (default 500; scripts/leak-check.sh: 100000)
+//   MAROVEL_LONG_RUN_FRAMES  frames per kind (default 500; gdi_leak_test_full: 100000)
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Marovel.scr /s on two kinds of desktop the Wine virtual desktops of the other tests are not:
-#   - under a window manager (openbox, on an Xvfb): the saver takes the keyboard focus, so a key
-#     sent to whatever has the focus ends it;
+# Marovel.scr /s on kinds of desktop the Wine virtual desktops of the other tests are not:
+#   - an Xvfb without a window manager, then under openbox: a key (sent to whatever has the
+#     focus: the saver takes it) and a click each take the saver's window off the screen and end
+#     its process, and a /s started right after runs;
+#   - a screen resized from outside (xrandr on a resizeable Xephyr): the saver lays itself out
+#     again for the new size;
 #   - on two monitors of different sizes side by side (Xephyr's Xinerama heads, which Wine
 #     reads as monitors with XRandR off): mixed_monitors_e2e_test.exe compares each monitor
 #     with the model's scene at that monitor's size, and on a landscape beside a portrait
@@ -19,7 +22,7 @@ saver=$2
 heads_test=$3
 failures=0
 
-for tool in Xephyr openbox; do
+for tool in Xephyr openbox xrandr; do
     command -v "$tool" >/dev/null ||
         { echo "FAILED: $tool is not installed (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -47,27 +50,103 @@ use_display() {
     wine_env_use "$env_dir"
 }
 
-# --- Under openbox: a key ends the saver ---------------------------------------------------
+saver_shown() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
+saver_gone() { ! saver_shown; }
+saver_ended() { ! kill -0 "$saver_pid" 2>/dev/null; }
+start_scr() {
+    (cd "$work" && exec wine "$work/Marovel.scr" /s) </dev/null >>"$env_dir/logs/saver.log" 2>&1 &
+    saver_pid=$!
+}
+stop_scr() {
+    kill "$saver_pid" 2>/dev/null
+    wait "$saver_pid" 2>/dev/null
+    saver_pid=
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# within MS COMMAND...: polls COMMAND every 10 ms for up to MS milliseconds since `sent`; false
+# on time-out. Sets `after` to the milliseconds from `sent` to when it held.
+within() {
+    local limit=$1
+    shift
+    until "$@"; do
+        [ $(($(now_ms) - sent)) -lt "$limit" ] || return 1
+        sleep 0.01
+    done
+    after=$(($(now_ms) - sent))
+}
+
+# end_by DESKTOP INPUT: a /s ended by INPUT, "key" (Escape, to whatever has the focus, as a
+# person's key press) or "click" (the left button where the pointer rests), must take its
+# window off the screen and end its process; a /s started the moment it has gone must run, not
+# find the first still there. The times are printed, not judged (bench/README.md has them).
+end_by() {
+    local desktop=$1 input=$2 sent after gone
+    xdotool mousemove 400 300
+    start_scr
+    if ! wait_for 30 saver_shown; then
+        echo "FAILED: the saver shows ($desktop)"
+        failures=$((failures + 1))
+        stop_scr
+        return
+    fi
+    sleep 1.5 # past the second in which the saver ignores the mouse
+    sent=$(now_ms)
+    if [ "$input" = key ]; then xdotool key Escape; else xdotool click 1; fi
+    check "a $input takes the saver's window off the screen ($desktop)" 'within 10000 saver_gone'
+    gone=$after
+    check "a $input ends the saver's process ($desktop)" 'within 10000 saver_ended'
+    echo "$desktop, a $input: the window gone after $gone ms, the process after $after ms"
+    stop_scr
+    start_scr
+    check "a /s started right after the end by a $input runs ($desktop)" 'wait_for 30 saver_shown'
+    stop_scr
+}
+
+# --- The end on a key and on a click, without a window manager and under openbox ---------
 start_xvfb "$env_dir" >"$env_dir/display" || exit 1
 use_display
+for input in key click; do end_by "no window manager" "$input"; done
 openbox </dev/null >"$env_dir/logs/openbox.log" 2>&1 &
 openbox_pid=$!
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
     echo "note: openbox did not announce itself within 10 s"
-(cd "$work" && exec wine "$work/Marovel.scr" /s) </dev/null >"$env_dir/logs/saver.log" 2>&1 &
-saver_pid=$!
-saver_shown() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
-check "the saver shows under openbox" 'wait_for 30 saver_shown'
-sleep 1.5  # past the second in which the saver ignores the mouse
-# To whatever has the focus, as a person's key press.
-xdotool key Escape
-saver_ended() { ! kill -0 "$saver_pid" 2>/dev/null; }
-check "Escape ends the saver under openbox" 'wait_for 10 saver_ended'
-kill "$saver_pid" 2>/dev/null
-saver_pid=
+for input in key click; do end_by openbox "$input"; done
 kill "$openbox_pid" 2>/dev/null
 openbox_pid=
 wine_env_stop "$env_dir"
+
+# --- The X screen resized from outside -------------------------------------------------------
+# xrandr on a resizeable Xephyr, which Wine does not announce to the saver. The saver draws its
+# picture alone (kind 0), one colour, so once it has laid out again for the new size its window
+# covers the screen exactly and every pixel shows that colour.
+colour='srgb(40,80,120)'
+convert -size 1024x768 xc:"${colour#s}" BMP3:"$work/b.bmp"
+start_xephyr "$env_dir" --resizeable 1024x768 >"$env_dir/display" ||
+    { echo "FAILED: Xephyr did not start resizeable"; exit 1; }
+use_display
+wine reg add 'HKCU\Software\Marovel\Screen Saver' /v Kind /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
+# covers SIZE: the saver's window is the whole screen of SIZE, and the screen one colour, the
+# picture's; the last screenshot is kept in the logs.
+covers() {
+    local shot=$env_dir/logs/resized-$1.png window
+    window=$(xdotool search --onlyvisible --class Marovel.scr 2>/dev/null | head -1)
+    [ -n "$window" ] &&
+        xdotool getwindowgeometry "$window" | grep -q "Position: 0,0" &&
+        xdotool getwindowgeometry "$window" | grep -q "Geometry: $1\$" &&
+        import -window root "$shot" 2>/dev/null &&
+        [ "$(convert "$shot" -format '%wx%h %k %[pixel:p{0,0}]' info:)" = "$1 1 $colour" ]
+}
+start_scr
+check "the saver shows on the resizeable Xephyr" 'wait_for 30 saver_shown'
+check "the saver covers the 1024x768 screen" 'wait_for 10 covers 1024x768'
+for size in 1280x1024 800x600; do
+    xrandr -s "$size" >/dev/null 2>&1
+    check "the saver lays out again for the screen resized to $size" 'wait_for 10 covers $size'
+done
+stop_scr
+wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1
+rm -f "$work/b.bmp"
 
 # --- Two monitors of different sizes -------------------------------------------------------
 set_monitors_from_xinerama on

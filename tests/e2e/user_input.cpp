@@ -29,6 +29,21 @@ bool PointerAt(POINT target) {
     return GetCursorPos(&now) && now.x == target.x && now.y == target.y;
 }
 
+// Under Wine, on a busy display, a motion can be reported a second time late, at the place
+// the pointer came from, and put it back there (measured: a report of the place before a move
+// reached the saver after the move's own). A move is done once the pointer stays put.
+bool PointerStaysAt(POINT target) {
+    constexpr DWORD kRestMs = 250;
+    const ULONGLONG until = GetTickCount64() + kRestMs;
+    while (GetTickCount64() < until) {
+        if (!PointerAt(target)) {
+            return false;
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Activate(HWND window) {
@@ -88,14 +103,21 @@ bool MoveTo(POINT screenPoint) {
     event.mi.dy = Normalised(screenPoint.y, GetSystemMetrics(SM_CYSCREEN));
     event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     // A motion sent while the display is busy (the window of a run that just ended going
-    // away) can be lost; the move is absolute, so sending it again cannot overshoot.
+    // away) can be lost, or undone by a late report; the move is absolute, so sending it again
+    // cannot overshoot. Where no window of a Wine program is under the pointer, Wine reads the
+    // X server's pointer again 100 ms after a move and the pointer never stays: there the move
+    // is done once it was seen at its place.
+    bool seen = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         Send(&event, 1);
         if (WaitFor([&] { return PointerAt(screenPoint); }, 1000)) {
-            return true;
+            seen = true;
+            if (PointerStaysAt(screenPoint)) {
+                return true;
+            }
         }
     }
-    return false;
+    return seen;
 }
 
 void SendMouse(DWORD flags, int data) {

@@ -21,7 +21,8 @@ bool PressAltCharacter(char character);
 // Types digits, letters and the minus sign, one key per character.
 void Type(const std::string& text);
 
-// Moves the pointer to the screen point, no button pressed; true once it is there.
+// Moves the pointer to the screen point, no button pressed; true once it is there and stays
+// (or, where the platform does not keep it there, once it was there).
 bool MoveTo(POINT screenPoint);
 
 // One mouse event where the pointer is: a wheel turn (MOUSEEVENTF_WHEEL or MOUSEEVENTF_HWHEEL,

@@ -2,7 +2,7 @@
 // range included: under the native build's AddressSanitizer and UndefinedBehaviorSanitizer
 // no tick reads or writes outside the table or overflows, the entries past the density are
 // never touched, and the random source is drawn exactly as often as the rules say.
-//   MAROVEL_LONG_RUN_TICKS  ticks per density (default 100000; scripts/leak-check.sh sets more)
+//   MAROVEL_LONG_RUN_TICKS  ticks per density (default 100000; long_run_test_full: 1000000)
 #include "field/shape_field.h"
 
 #include <gtest/gtest.h>

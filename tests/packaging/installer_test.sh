@@ -6,9 +6,15 @@
 #     setting holds;
 #   - uninstalling leaves the user's files and HKEY_CURRENT_USER exactly as before;
 #   - a screen saver set before comes back; one the user picked after installing stays;
+#   - /S /NOSAVER installs without making Marovel the screen saver: the system's stays;
 #   - the user's pictures are not setup's: a picture chosen outside the program folder and a
 #     b.bmp the user changed stay through an upgrade (installing again, /S) and an uninstall,
-#     which still removes an unchanged b.bmp.
+#     which still removes an unchanged b.bmp; so do a folder chosen as the picture, and every
+#     stored setting through the upgrade;
+#   - the size registered for Apps & features, the components page's "Space required", is the
+#     size of the files installed;
+#   - in the Wine environment the scripts make (scripts/lib.sh), installing adds nothing to the
+#     Linux desktop's menus.
 # Usage: installer_test.sh SETUP.exe VERSION WORK_DIR
 set -uo pipefail
 
@@ -17,10 +23,13 @@ version=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-# No menu entries on the Linux side for the Start-menu shortcut; no Mono or Gecko prompts.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# The scripts' Wine environment (Japanese; no menu entries from Wine's menu builder; no Mono
+# or Gecko prompts), with the desktop's menus of the test's own, to look into.
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+unset MAROVEL_WINE_LANG MAROVEL_WINE_UI_LANG
+wine_env_use "$work"
+export XDG_DATA_HOME=$work/xdg-data XDG_CONFIG_HOME=$work/xdg-config
 unset DISPLAY
 trap 'wineserver -k >/dev/null 2>&1' EXIT
 
@@ -111,9 +120,12 @@ got=$(value "$uninstall_key" QuietUninstallString)
 check "Apps & features: QuietUninstallString adds /S (got '$got')" \
     'ends_with "$got" "\\Uninstall.exe\" /S"'
 got=$(value "$uninstall_key" EstimatedSize)
-kib=$(( $(du -sk --apparent-size "$installed" | cut -f1) ))
-check "Apps & features: EstimatedSize is the folder's size in KiB (got $got, folder $kib)" \
-    '[ -n "$got" ] && [ $((got)) -ge $((kib - 8)) ] && [ $((got)) -le $((kib + 8)) ]'
+# Each file in whole KiB, rounded up, as setup counts them.
+kib=$(find "$installed" -type f -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+check "Apps & features: EstimatedSize, the components page's size, is the files' in KiB (got $((got)), files $kib; the uninstaller's is marovel.nsi's UNINSTALLER_KB)" \
+    '[ -n "$got" ] && [ $((got)) -eq "$kib" ]'
+menus=$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -type f 2>/dev/null)
+check "nothing was added to the Linux desktop's menus (got: ${menus:-nothing})" '[ -z "$menus" ]'
 saver=$(value "$desktop_key" SCRNSAVE.EXE)
 check "SCRNSAVE.EXE names the installed Marovel.scr (got '$saver')" \
     '[ -n "$saver" ] && [ "$(winepath -u "$saver" 2>/dev/null)" -ef "$installed/Marovel.scr" ]'
@@ -152,6 +164,22 @@ uninstall
 got=$(value "$desktop_key" SCRNSAVE.EXE)
 check "the uninstall leaves the user's choice (got '$got')" '[ "$got" = "C:\\mine\\mine.scr" ]'
 
+echo "== /NOSAVER leaves the system's screen saver as it was"
+set_value ScreenSaveActive 0
+snapshot before-nosaver
+wine "$setup" /S /NOSAVER
+rc=$?
+check "the installer with /NOSAVER ends with 0 (got $rc)" '[ $rc -eq 0 ]'
+check "Marovel.scr is installed" '[ -s "$installed/Marovel.scr" ]'
+got=$(value "$desktop_key" SCRNSAVE.EXE)
+check "SCRNSAVE.EXE is still the user's (got '$got')" '[ "$got" = "C:\\mine\\mine.scr" ]'
+got=$(value "$desktop_key" ScreenSaveActive)
+check "ScreenSaveActive is still 0 (got '$got')" '[ "$got" = 0 ]'
+uninstall
+snapshot after-nosaver
+check "installing with /NOSAVER and uninstalling leaves HKCU as it was (see before-nosaver-after-nosaver.reg.txt.diff)" \
+    'same before-nosaver after-nosaver reg.txt'
+
 echo "== the user's pictures stay through an upgrade and an uninstall"
 saver_key='HKCU\Software\Marovel\Screen Saver'
 install
@@ -184,6 +212,33 @@ check "the uninstall keeps the changed b.bmp" 'cmp -s "$installed/b.bmp" "$work/
 check "the uninstall keeps the chosen picture" 'cmp -s "$pictures/夏の海.jpg" "$work/chosen.jpg"'
 left=$(cd "$installed" 2>/dev/null && ls -A | tr '\n' ' ')
 check "the uninstall removes every file it installed (left: $left)" '[ "$left" = "b.bmp " ]'
+rm -rf "$installed"
+
+echo "== a folder chosen as the picture, and every stored setting, stay"
+install
+# The folder of the earlier case, a subfolder in it, and every value the saver stores.
+mkdir -p "$pictures/旅行"
+printf 'another picture' >"$pictures/旅行/山.png"
+(cd "$pictures" && find . -printf '%p %y %s\n' | sort) >"$work/folder.before"
+store() { wine reg add "$saver_key" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1; }
+store Picture REG_SZ "$(winepath -w "$pictures")"
+store Kind REG_DWORD 3
+store Density REG_DWORD 40
+store Speed REG_DWORD 500
+store Interval REG_DWORD 60
+store Shuffle REG_DWORD 0
+saved() { wine reg query "$saver_key" 2>/dev/null | tr -d '\r' | sort; }
+saved >"$work/saver.before"
+install
+rc=$?
+check "the upgrade ends with 0 (got $rc)" '[ $rc -eq 0 ]'
+saved >"$work/saver.after"
+check "the upgrade keeps every stored setting (see saver.diff)" \
+    'diff -u "$work/saver.before" "$work/saver.after" >"$work/saver.diff" && grep -q Interval "$work/saver.after"'
+uninstall
+(cd "$pictures" && find . -printf '%p %y %s\n' | sort) >"$work/folder.after"
+check "the uninstall keeps the chosen folder and everything in it (see folder.diff)" \
+    'diff -u "$work/folder.before" "$work/folder.after" >"$work/folder.diff"'
 rm -rf "$installed" "$pictures"
 
 [ $failures -eq 0 ] && echo "installer_test: all passed" || echo "installer_test: $failures failed"

@@ -68,6 +68,33 @@ Bytes Jpeg(uint32_t width, uint32_t height, uint32_t orientation) {
     return b;
 }
 
+// A JPEG whose frame header lies past `padding` bytes of other segments (ICC profiles,
+// previews), in segments of at most 64 KiB as the format allows.
+Bytes JpegAfter(size_t padding, uint32_t width, uint32_t height) {
+    const Bytes plain = Jpeg(width, height, 1);
+    Bytes b(plain.begin(), plain.begin() + 2);
+    for (size_t left = padding; left > 0;) {
+        const size_t part = std::min<size_t>(left, 65533);
+        b.insert(b.end(), {0xFF, 0xE2});
+        Put16(b, static_cast<uint32_t>(part + 2));
+        b.insert(b.end(), part, 0x55);
+        left -= part;
+    }
+    b.insert(b.end(), plain.begin() + 2, plain.end());
+    return b;
+}
+
+// A little-endian TIFF whose one directory states `width` x `height`.
+Bytes Tiff(uint32_t width, uint32_t height) {
+    Bytes b{'I', 'I', '*', 0, 8, 0, 0, 0, 2, 0};
+    for (const auto& [tag, value] : {std::pair{256u, width}, std::pair{257u, height}}) {
+        b.insert(b.end(), {uint8_t(tag), uint8_t(tag >> 8), 3, 0, 1, 0, 0, 0, uint8_t(value),
+                           uint8_t(value >> 8), 0, 0});
+    }
+    b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+}
+
 Bytes Png(uint32_t width, uint32_t height) {
     Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (const uint32_t v : {width, height}) {
@@ -184,11 +211,15 @@ class FolderTree {
         return names;
     }
 
+    // Past MAX_PATH in the \\?\ form, which the file functions take at any length.
+    static std::wstring AnyLength(const std::wstring& path) {
+        return path.size() < 240 ? path : L"\\\\?\\" + path;
+    }
     void Folder(const std::wstring& name) {
-        ASSERT_TRUE(CreateDirectoryW(Path(name).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(AnyLength(Path(name)).c_str(), nullptr));
     }
     void File(const std::wstring& name, const Bytes& bytes) {
-        ASSERT_TRUE(Write(Path(name), bytes));
+        ASSERT_TRUE(Write(AnyLength(Path(name)), bytes));
     }
 
   private:
@@ -198,6 +229,18 @@ class FolderTree {
     std::string fifo_;
 };
 
+// Removes the file and the folders of a path longer than MAX_PATH, which the temporary
+// folder's removal may not reach.
+void RemoveLongFolder(std::wstring path) {
+    DeleteFileW((L"\\\\?\\" + path + L"\\far.bmp").c_str());
+    while (path.find(L"\\long\\") != std::wstring::npos) {
+        RemoveDirectoryW((L"\\\\?\\" + path).c_str());
+        path.erase(path.rfind(L'\\'));
+    }
+}
+
+// Wine 8 makes no junction (FSCTL_SET_REPARSE_POINT is not supported, CreateSymbolicLinkW
+// makes nothing): the links here are Linux ones, which Wine shows as reparse points.
 TEST(PictureFolder, ListsTheTreeSkippingHiddenSystemLinksAndWhatLiesTooDeep) {
     FolderTree tree;
     ASSERT_TRUE(tree.linked()) << "the links and the pipe need Wine on Linux";
@@ -221,6 +264,25 @@ TEST(PictureFolder, ListsTheTreeSkippingHiddenSystemLinksAndWhatLiesTooDeep) {
             EXPECT_EQ(listing.FullPath(L"sub\\tall.bmp"), tree.Path(L"sub\\tall.bmp"));
         }
     }
+    // A path longer than MAX_PATH is listed and read as any other.
+    std::wstring deep = L"long";
+    tree.Folder(deep);
+    for (int part = 0; part < 5; ++part) {
+        deep += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + part));
+        tree.Folder(deep);
+    }
+    tree.File(deep + L"\\far.bmp", Bmp(4, 8));
+    ASSERT_GT(tree.Path(deep).size(), static_cast<size_t>(MAX_PATH));
+    {
+        PictureFolderListing listing(tree.root());
+        std::vector<std::wstring> names;
+        ListAll(listing, &names);
+        EXPECT_EQ(std::count(names.begin(), names.end(), deep + L"\\far.bmp"), 1);
+        EXPECT_EQ(ReadFolderPictureShape(listing.FullPath(deep + L"\\far.bmp")),
+                  PictureShape::Portrait);
+    }
+    RemoveLongFolder(tree.Path(deep));
+
     // Listed again: the same, and a picture added since is found.
     PictureFolderListing listing(tree.root());
     std::vector<std::wstring> names;
@@ -250,6 +312,8 @@ TEST(PictureFolder, TellsAPicturesShapeFromItsHeadersAfterItsOrientation) {
         {L"stored tall, turned.jpg", Jpeg(3000, 4000, 8), PictureShape::Landscape},
         {L"a JPEG named .txt", Jpeg(30, 40, 1), PictureShape::Portrait},
         {L"tall.png", Png(30, 40), PictureShape::Portrait},
+        {L"tall.tif", Tiff(30, 40), PictureShape::Portrait},
+        {L"frame header past 300 KiB.jpg", JpegAfter(300 << 10, 30, 40), PictureShape::Portrait},
         {L"not a picture.jpg", kText, PictureShape::Unusable},
         {L"cut in its headers.jpg", cut, PictureShape::Unusable},
     };

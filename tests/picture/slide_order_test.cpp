@@ -177,6 +177,7 @@ TEST(SlideOrder, ShuffleShowsEveryPictureOnceARoundInANewOrderNeverTwiceInARow) 
         for (const uint64_t seed : {0u, 1u, 0xDEADBEEFu}) {
             SlideOrder order = Listed(true, seed, pictures);
             const std::vector<uint32_t> shown = Shown(order, pictures * 6);
+            EXPECT_EQ(order.RoundsBegun(), 6u) << pictures << " pictures, seed " << seed;
             std::set<std::vector<uint32_t>> orders;
             for (size_t round = 0; round < 6; ++round) {
                 std::vector<uint32_t> one(shown.begin() + round * pictures,
@@ -225,6 +226,40 @@ TEST(SlideOrder, ShuffleTakesPicturesAddedInALaterRoundAndSkipsRemovedOrBrokenOn
             EXPECT_EQ(std::count(second.begin(), second.end(), never), 0) << seed;
         }
         EXPECT_EQ(std::set<uint32_t>(second.begin(), second.end()).size(), 9u) << seed;
+    }
+}
+
+TEST(SlideOrder, AFileThatCouldNotBeShownIsLookedAtAgainWhenListedAgain) {
+    // A photo still being copied when first read is broken; once whole, and the folder
+    // listed again, it is shown. Without a new listing it stays skipped.
+    for (const bool shuffle : {true, false}) {
+        SlideOrder order(shuffle, 2);
+        std::vector<PictureShape> truth{PictureShape::Landscape, PictureShape::Unusable,
+                                        PictureShape::Landscape};
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            order.Add(name);
+        }
+        order.FinishListing();
+        uint32_t reads = 0;
+        const SlideOrder::ShapeReader reader = [&](uint32_t i) {
+            ++reads;
+            return truth[i];
+        };
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < 4; ++i) {
+            shown.push_back(order.Next(0, PictureShape::Landscape, reader).index);
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 1u), 0);
+        EXPECT_EQ(reads, 3u) << "a file is read once, not at every choice";
+        truth[1] = PictureShape::Landscape;
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            order.Add(name);
+        }
+        shown.clear();
+        for (int i = 0; i < 4; ++i) {
+            shown.push_back(order.Next(0, PictureShape::Landscape, reader).index);
+        }
+        EXPECT_GE(std::count(shown.begin(), shown.end(), 1u), 1) << shuffle;
     }
 }
 

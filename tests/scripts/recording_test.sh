@@ -6,7 +6,9 @@
 #   - the saver's, right after the saver ran on another display of another size with
 #     settings given to run.sh: the recording is laid out for its own screen (the scene
 #     filling it over the picture covering it, not the earlier display's layout cut), at the
-#     stored speed's frame rate.
+#     stored speed's frame rate;
+#   - the settings run.sh stores for the saver (a folder as its picture, its interval and
+#     shuffle among them), and prints in words before it starts.
 # Usage: recording_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -20,8 +22,7 @@ cleanup() {
     [ -z "$other_xvfb" ] || kill "$other_xvfb" 2>/dev/null
     # Nothing of Wine left running, and the saver's settings this test stored taken away.
     WINEPREFIX=$run_env/prefix wineserver -k 2>/dev/null
-    WINEPREFIX=$run_env/prefix WINEDEBUG=-all wine reg delete 'HKCU\Software\Marovel\Screen Saver' \
-        /f </dev/null >/dev/null 2>&1
+    WINEPREFIX=$run_env/prefix WINEDEBUG=-all saver_values clear >/dev/null 2>&1
     WINEPREFIX=$run_env/prefix wineserver -k 2>/dev/null
     rm -rf "$out"
 }
@@ -63,11 +64,15 @@ check "the first frame is drawn, not black (mean brightness ${mean:-?}/1000)" '[
 [ "$failures" -eq 0 ] && echo "passed: $frames frames of ${size:-?}, GIF $gif_ms ms, first frame mean $mean/1000"
 
 # The saver on another display, 1600 x 1200, as on a desktop: run.sh keeps its Wine session
-# there, and stores the settings it is given.
+# there, and stores the settings it is given, from nothing stored.
+WINEPREFIX=$run_env/prefix WINEDEBUG=-all saver_values clear
+mkdir -p "$out/photos"
+cp "$1/win/app/b.bmp" "$out/photos/"
 other=$(start_x_server "$out/xvfb.pid" /dev/null 150 199 Xvfb -screen 0 1600x1200x24 -nolisten tcp)
 other_xvfb=$(cat "$out/xvfb.pid")
 DISPLAY=$other MAROVEL_OWN_DISPLAY='' "$root/scripts/run.sh" --saver --kind ellipse --density 40 \
-    --speed 500 </dev/null &
+    --speed 500 --picture "$out/photos" --interval 10 --shuffle off </dev/null \
+    >"$out/desktop-run.txt" 2>&1 &
 desktop_run=$!
 saver_shown() { DISPLAY=$other xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
 for _ in $(seq 1 600); do saver_shown && break; sleep 0.1; done
@@ -80,12 +85,33 @@ for _ in $(seq 1 60); do
 done
 wait "$desktop_run"
 rc=$?
+cat "$out/desktop-run.txt"
 check "the saver on the other display ended with exit code 0 (got $rc)" '[ $rc -eq 0 ]'
+# printed: a whole line of run.sh's output, or a pattern (~REGEX) one must match.
+printed() {
+    case $2 in
+    '~'*) grep -qE -- "${2#'~'}" "$1" ;;
+    *) grep -qxF -- "$2" "$1" ;;
+    esac
+}
+while IFS= read -r line; do
+    check "run.sh printed: $line" 'printed "$out/desktop-run.txt" "$line"'
+done <<'LINES'
+run:   kind      ellipses  (stored)
+run:   density   40: 40 shapes  (stored)
+run:   speed     500: a frame every 500 ms, 2 frames a second  (stored)
+~^run:   picture   Z:.*\\photos, a folder: its pictures one after another  \(stored\)$
+run:   interval  10 s between a folder's pictures  (stored)
+run:   shuffle   off: a folder's pictures in the order of their names  (stored)
+LINES
 
 saver_seconds=4
-"$root/scripts/run.sh" --saver --record --seconds $saver_seconds --out "$out"
-rc=$?
+"$root/scripts/run.sh" --saver --record --seconds $saver_seconds --picture default --out "$out" \
+    2>&1 | tee "$out/record-run.txt"
+rc=${PIPESTATUS[0]}
 check "the saver's recording ends with exit code 0 (got $rc)" '[ $rc -eq 0 ]'
+line="run:   picture   the default, b.bmp beside Marovel.scr  (nothing stored: the saver's default)"
+check "run.sh printed: $line" 'printed "$out/record-run.txt" "$line"'
 shot=$out/marovel-saver.png
 size=$(identify -format '%wx%h' "$shot" 2>/dev/null)
 check "the saver's last frame is the virtual screen's 1280x1024 (got ${size:-nothing})" \

@@ -14,13 +14,13 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/tree
 build=$work/build
 
-mkdir -p "$tree" "$build/win/app"
+mkdir -p "$tree" "$build/win/app" "$build/win/tools"
 git -C "$root" ls-files -z | (cd "$root" && xargs -0 cp --parents -t "$tree")
 git -C "$tree" init -q && git -C "$tree" add -A || exit 1
 # Every file long unchanged, the last build after them.
 old=2001-01-01
 find "$tree" -path "$tree/.git" -prune -o -exec touch -h -d "$old" {} +
-touch "$build/win/app/Marovel.exe" "$build/win/app/Marovel.scr"
+touch "$build/win/app/Marovel.exe" "$build/win/app/Marovel.scr" "$build/win/tools/saver_values.exe"
 touch -d 2002-01-01 "$build/run-build.stamp"
 
 folders=$(git -C "$tree" ls-files | sed -n 's|/.*||p' | sort -u | grep -vxE 'tests|bench|docs')

@@ -1,5 +1,6 @@
 // How long a long-running test runs: a count from an environment variable, so the normal
-// test run takes the short default and scripts/leak-check.sh the full length. Platform-free.
+// test run takes the short default and its `_full` registration (label leak) the full length.
+// Platform-free.
 #pragma once
 
 #include <cstdint>
