@@ -1,8 +1,10 @@
 // The imaging component's pipeline for one picture: a stream on the bytes in memory, the
-// decoder's first frame, a converter to premultiplied 32-bit colour (a transparent pixel's
-// colour is then its colour over black), a clipper to the shown part and, when that part is
-// larger than the block, a Fant scaler down to it; the pixels are copied once, out of the end
-// of the chain, and every object is released before they are turned upright.
+// decoder's first frame and a converter to premultiplied 32-bit colour (a transparent pixel's
+// colour is then its colour over black); the shown part is copied out of the converter a strip
+// of rows at a time and scaled down by area into the block as it comes (AreaShrink), and
+// every object is released before the block is turned upright. No scaler or clipper of the
+// imaging component: under Wine 8 the scaler copies the whole part it reads at once (and
+// samples the nearest pixel whatever mode it is given).
 #include "picture/picture_codec.h"
 
 #include <objbase.h>
@@ -10,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+
+#include "picture/picture_shrink.h"
 
 namespace {
 
@@ -69,7 +74,50 @@ Taken TakenPart(PictureFit fit, uint32_t orientation, uint32_t storedWidth, uint
             std::min(part.height, swap ? width : height)};
 }
 
-// The decoder chain's pixels of the part shown in a `width` x `height` block, or false.
+// The bits a pixel of `format` takes, from the imaging component's registry; 0 when unknown.
+uint32_t BitsPerPixel(IWICImagingFactory* factory, const WICPixelFormatGUID& format) {
+    Com<IWICComponentInfo> component;
+    Com<IWICPixelFormatInfo> info;
+    UINT bits = 0;
+    if (FAILED(factory->CreateComponentInfo(format, component.out())) ||
+        FAILED(component->QueryInterface(IID_IWICPixelFormatInfo,
+                                         reinterpret_cast<void**>(info.out()))) ||
+        FAILED(info->GetBitsPerPixel(&bits))) {
+        return 0;
+    }
+    return bits;
+}
+
+// What a TIFF decoder holds to read a chunk of `bits`-bit pixels: the chunk and, when each
+// sample lies in a plane of its own, every plane's chunk as well (later Wine decoders read the
+// planes into one buffer and then put them together; Wine 8's reads no such file). A tile may
+// be stated far larger than the picture. 0 for any other format.
+uint64_t TiffChunkBytes(const uint8_t* bytes, size_t size, uint32_t bits) {
+    TiffChunks chunks;
+    if (SniffPictureFormat(bytes, size) != PictureFormat::Tiff ||
+        !ReadTiffChunks(bytes, size, &chunks)) {
+        return 0;
+    }
+    // In floating point: a hostile directory's sizes may overflow 64 bits.
+    const double row = std::ceil(static_cast<double>(chunks.width) * bits / 8);
+    const double chunk = row * chunks.height * (chunks.planes > 1 ? chunks.planes + 1.0 : 1.0);
+    return chunk >= 0x1p63 ? uint64_t{1} << 63 : static_cast<uint64_t>(chunk);
+}
+
+// The rows of one strip asked of the decoder at a time: about kStripBytes at 32 bits a pixel,
+// and never fewer than 16, so a decoder that decodes by tiles or strips of its own decodes
+// each few times.
+constexpr uint64_t kStripBytes = uint64_t{4} << 20;
+
+uint32_t StripRows(uint32_t width, uint32_t height) {
+    const uint64_t rows = std::max<uint64_t>(16, kStripBytes / (uint64_t{width} * 4));
+    return static_cast<uint32_t>(std::min<uint64_t>(rows, height));
+}
+
+// The decoder's pixels of the part shown in a `width` x `height` block, scaled down to the
+// block by area where the part is larger, or false. The part is asked for a strip of rows at a
+// time through a converter to premultiplied 32-bit colour, and each strip is added to the
+// scaled picture as it comes: besides what the decoder holds, one strip and the block.
 bool CopyShown(const uint8_t* bytes, size_t size, PictureFit fit, uint32_t orientation,
                uint32_t width, uint32_t height, Taken* taken, std::vector<uint32_t>* pixels) {
     Com<IWICImagingFactory> factory;
@@ -85,9 +133,18 @@ bool CopyShown(const uint8_t* bytes, size_t size, PictureFit fit, uint32_t orien
         FAILED(decoder->GetFrame(0, frame.out()))) {
         return false;
     }
-    // The frame's own size rules (a GIF's first frame, a TIFF's first page).
+    // The frame's own size rules (a GIF's first frame, a TIFF's first page), and the bytes its
+    // pixels take as the decoder stores them, which a decoder that decodes whole allocates at
+    // the first CopyPixels.
     UINT w = 0, h = 0;
-    if (FAILED(frame->GetSize(&w, &h)) || !w || !h || uint64_t{w} * h > kPictureMaxPixels) {
+    WICPixelFormatGUID native{};
+    if (FAILED(frame->GetSize(&w, &h)) || !w || !h || uint64_t{w} * h > kPictureMaxPixels ||
+        FAILED(frame->GetPixelFormat(&native))) {
+        return false;
+    }
+    const uint32_t bits = BitsPerPixel(factory.get(), native);
+    if (!bits || (uint64_t{w} * bits + 7) / 8 * h > kPictureMaxDecodeBytes ||
+        TiffChunkBytes(bytes, size, bits) > kPictureMaxDecodeBytes) {
         return false;
     }
     *taken = TakenPart(fit, orientation, w, h, width, height);
@@ -99,30 +156,22 @@ bool CopyShown(const uint8_t* bytes, size_t size, PictureFit fit, uint32_t orien
                                      WICBitmapPaletteTypeCustom))) {
         return false;
     }
-    IWICBitmapSource* source = converter.get();
-    Com<IWICBitmapClipper> clipper;
-    if (shown.width != w || shown.height != h) {
-        const WICRect rect{static_cast<INT>(shown.x), static_cast<INT>(shown.y),
-                           static_cast<INT>(shown.width), static_cast<INT>(shown.height)};
-        if (FAILED(factory->CreateBitmapClipper(clipper.out())) ||
-            FAILED(clipper->Initialize(source, &rect))) {
+    const uint32_t rows = StripRows(shown.width, shown.height);
+    std::vector<uint32_t> strip(size_t{shown.width} * rows);
+    AreaShrink shrink(shown.width, shown.height, taken->width, taken->height);
+    for (uint32_t y = 0; y < shown.height; y += rows) {
+        const uint32_t count = std::min(rows, shown.height - y);
+        const WICRect rect{static_cast<INT>(shown.x), static_cast<INT>(shown.y + y),
+                           static_cast<INT>(shown.width), static_cast<INT>(count)};
+        if (FAILED(converter->CopyPixels(&rect, shown.width * 4,
+                                         static_cast<UINT>(size_t{shown.width} * count * 4),
+                                         reinterpret_cast<BYTE*>(strip.data())))) {
             return false;
         }
-        source = clipper.get();
+        shrink.AddRows(strip.data(), count, shown.width);
     }
-    Com<IWICBitmapScaler> scaler;
-    if (taken->width != shown.width || taken->height != shown.height) {
-        if (FAILED(factory->CreateBitmapScaler(scaler.out())) ||
-            FAILED(scaler->Initialize(source, taken->width, taken->height,
-                                      WICBitmapInterpolationModeFant))) {
-            return false;
-        }
-        source = scaler.get();
-    }
-    pixels->assign(static_cast<size_t>(taken->width) * taken->height, 0);
-    const UINT stride = taken->width * 4;
-    return SUCCEEDED(source->CopyPixels(nullptr, stride, static_cast<UINT>(pixels->size() * 4),
-                                        reinterpret_cast<BYTE*>(pixels->data())));
+    *pixels = shrink.Take();
+    return true;
 }
 
 }  // namespace
@@ -154,8 +203,10 @@ PictureVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFor
             break;
     }
     // The bound before any decoder sees the bytes: a small file can state a picture of
-    // gigabytes, and some decoders allocate the whole picture when the frame is taken.
-    if (uint64_t{statedWidth} * statedHeight > kPictureMaxPixels || !width || !height) {
+    // gigabytes, and some decoders allocate the whole picture (in bytes that depend on its
+    // depth, not only its pixels) when the decoder is made.
+    if (uint64_t{statedWidth} * statedHeight > kPictureMaxPixels ||
+        StatedDecoderBytes(format, bytes, size) > kPictureMaxDecodeBytes || !width || !height) {
         return PictureVerdict::NoPicture;
     }
     if (!PictureEndsWhole(format, bytes, size)) {
@@ -172,9 +223,7 @@ PictureVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFor
     if (!copied) {
         return PictureVerdict::NoPicture;
     }
-    for (uint32_t& p : stored) {
-        p &= 0xFFFFFFu;  // premultiplied: the colour over black; the alpha is not drawn
-    }
+    // The colours are premultiplied, so each is the colour over black; the alpha is dropped.
     const bool swap = SwapsSides(orientation);
     out->pixels = TurnUpright(orientation, stored, taken.width, taken.height);
     out->width = swap ? taken.height : taken.width;

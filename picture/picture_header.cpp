@@ -1,8 +1,11 @@
 // Reading the few header fields the picture load needs, on untrusted bytes: every offset is
-// checked against the size in 64-bit arithmetic before it is read.
+// checked against the size in 64-bit arithmetic before it is read, and every count of bytes
+// saturates rather than wraps.
 #include "picture/picture_header.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -222,12 +225,122 @@ bool GifEndsWhole(const uint8_t* bytes, size_t size) {
     return size > 0 && bytes[size - 1] == ';';
 }
 
+// a x b, or the largest count when that does not fit: a hostile header's fields may be anything.
+uint64_t Times(uint64_t a, uint64_t b) {
+    return a && b > std::numeric_limits<uint64_t>::max() / a ? std::numeric_limits<uint64_t>::max()
+                                                             : a * b;
+}
+
+uint64_t Plus(uint64_t a, uint64_t b) {
+    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
+                                                        : a + b;
+}
+
+uint64_t JpegDecoderBytes(const uint8_t* bytes, size_t size) {
+    uint64_t pixels = 0, coefficients = 0;
+    uint32_t components = 0;
+    bool progressive = false, scannedApart = false;
+    WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t n) {
+        if (IsFrameHeader(marker) && n >= 6 && !components) {
+            const uint64_t height = Big16(s + 1), width = Big16(s + 3);
+            components = s[5];
+            progressive = (marker & 3) == 2;  // C2, C6, CA and CE
+            const uint32_t stated =
+                std::min<uint32_t>(components, static_cast<uint32_t>((n - 6) / 3));
+            uint32_t hMax = 1, vMax = 1;
+            for (uint32_t i = 0; i < stated; ++i) {
+                hMax = std::max<uint32_t>(hMax, s[7 + 3 * i] >> 4);
+                vMax = std::max<uint32_t>(vMax, s[7 + 3 * i] & 15u);
+            }
+            // Each component's blocks of 8 x 8 coefficients, over its share of the picture.
+            for (uint32_t i = 0; i < stated; ++i) {
+                const uint64_t across = ((width * (s[7 + 3 * i] >> 4) + hMax - 1) / hMax + 7) / 8;
+                const uint64_t down = ((height * (s[7 + 3 * i] & 15u) + vMax - 1) / vMax + 7) / 8;
+                coefficients += across * down * 64;
+            }
+            const uint32_t decoded = components <= 1 ? 1 : components >= 4 ? 4 : 3;
+            pixels = width * height * decoded;
+        }
+        if (marker == 0xDA && n >= 1) {
+            scannedApart = s[0] < components;
+        }
+        return true;
+    });
+    return progressive || scannedApart ? pixels + coefficients * 2 : pixels;
+}
+
+uint64_t PngDecoderBytes(const uint8_t* bytes, size_t size) {
+    if (!Has(size, 0, 26) || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return 0;
+    }
+    bool transparency = false;
+    for (uint64_t at = 8; Has(size, at, 8); at += uint64_t{12} + Big32(bytes + at)) {
+        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) {
+            break;
+        }
+        transparency = transparency || std::memcmp(bytes + at + 4, "tRNS", 4) == 0;
+    }
+    const uint64_t depth = std::min<uint32_t>(bytes[24], 16);
+    uint64_t samples = 4;  // colour with alpha, grey with alpha, and any type the format lacks
+    switch (bytes[25]) {
+        case 0:  // grey: with a transparent level, a colour table below 16 bits, else colour
+            samples = transparency && depth == 16 ? 4 : 1;
+            break;
+        case 2:  // colour: a transparent colour gives it alpha
+            samples = transparency ? 4 : 3;
+            break;
+        case 3:  // colour table
+            samples = 1;
+            break;
+        default:
+            break;
+    }
+    const uint64_t rowBits = Times(Times(Big32(bytes + 16), samples), depth);
+    return Times(Plus(rowBits, 7) / 8, Big32(bytes + 20));
+}
+
+uint64_t GifDecoderBytes(const uint8_t* bytes, size_t size) {
+    if (!Has(size, 0, 13)) {
+        return 0;
+    }
+    // The frame as shown, at the logical screen's size, and every frame as stored.
+    uint64_t total = uint64_t{Little16(bytes + 6)} * Little16(bytes + 8);
+    uint64_t at = 13;
+    if (bytes[10] & 0x80) {
+        at += uint64_t{3} << ((bytes[10] & 7) + 1);
+    }
+    while (Has(size, at, 1) && bytes[at] != ';') {
+        if (bytes[at] == 0x2C) {  // an image: its descriptor, colour table and code size
+            if (!Has(size, at, 11)) {
+                break;
+            }
+            total = Plus(total, uint64_t{Little16(bytes + at + 5)} * Little16(bytes + at + 7));
+            const uint32_t flags = bytes[at + 9];
+            at += 10;
+            if (flags & 0x80) {
+                at += uint64_t{3} << ((flags & 7) + 1);
+            }
+            at += 1;
+        } else if (bytes[at] == 0x21) {  // an extension: its label
+            at += 2;
+        } else {
+            break;  // damaged: nothing more a decoder reads
+        }
+        while (Has(size, at, 1) && bytes[at]) {  // the data's sub-blocks, up to the empty one
+            at += uint64_t{1} + bytes[at];
+        }
+        at += 1;
+    }
+    return total;
+}
+
 // Every format read: a new one is a row here (and its readers above).
 constexpr PictureFormatInfo kFormats[] = {
     {PictureFormat::Bmp,
      {{"BM", 2}},
      L"*.bmp;*.dib",
      PictureDecoder::Bitmap,
+     nullptr,
      nullptr,
      nullptr,
      nullptr},
@@ -237,27 +350,31 @@ constexpr PictureFormatInfo kFormats[] = {
      PictureDecoder::Imaging,
      JpegSize,
      JpegEndsWhole,
-     ReadJpegOrientation},
+     ReadJpegOrientation,
+     JpegDecoderBytes},
     {PictureFormat::Png,
      {{"\x89PNG\r\n\x1A\n", 8}},
      L"*.png",
      PictureDecoder::Imaging,
      PngSize,
      PngEndsWhole,
-     nullptr},
+     nullptr,
+     PngDecoderBytes},
     {PictureFormat::Gif,
      {{"GIF87a", 6}, {"GIF89a", 6}},
      L"*.gif",
      PictureDecoder::Imaging,
      GifSize,
      GifEndsWhole,
-     nullptr},
+     nullptr,
+     GifDecoderBytes},
     {PictureFormat::Tiff,
      {{"II*\0", 4}, {"MM\0*", 4}},
      L"*.tif;*.tiff",
      PictureDecoder::Imaging,
      TiffSize,
      nullptr,
+     ReadTiffOrientation,
      nullptr},
 };
 
@@ -306,6 +423,7 @@ uint32_t ReadPictureOrientation(PictureFormat format, const uint8_t* bytes, size
     const PictureFormatInfo* f = FormatInfo(format);
     return f && f->orientation ? f->orientation(bytes, size) : 1;
 }
+
 uint32_t ReadJpegOrientation(const uint8_t* bytes, size_t size) {
     if (SniffPictureFormat(bytes, size) != PictureFormat::Jpeg) {
         return 1;
@@ -324,4 +442,41 @@ uint32_t ReadJpegOrientation(const uint8_t* bytes, size_t size) {
         return false;
     });
     return orientation;
+}
+
+uint32_t ReadTiffOrientation(const uint8_t* bytes, size_t size) {
+    Tiff tiff;
+    uint32_t value = 1;
+    bool cut = false;
+    if (!OpenTiff(bytes, size, &tiff) || !TiffNumber(tiff, 0x0112, &value, &cut)) {
+        return 1;
+    }
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+uint64_t StatedDecoderBytes(PictureFormat format, const uint8_t* bytes, size_t size) {
+    const PictureFormatInfo* f = FormatInfo(format);
+    return f && f->decoderBytes ? f->decoderBytes(bytes, size) : 0;
+}
+
+bool ReadTiffChunks(const uint8_t* bytes, size_t size, TiffChunks* chunks) {
+    uint32_t width = 0, height = 0;
+    if (TiffSize(bytes, size, &width, &height) != HeaderSize::Found) {
+        return false;
+    }
+    Tiff tiff;
+    OpenTiff(bytes, size, &tiff);
+    bool cut = false;
+    uint32_t tileWidth = 0, tileHeight = 0, rows = height, planar = 1, samples = 1;
+    if (TiffNumber(tiff, 322, &tileWidth, &cut) && TiffNumber(tiff, 323, &tileHeight, &cut)) {
+        *chunks = {tileWidth, tileHeight, 1};
+    } else {
+        TiffNumber(tiff, 278, &rows, &cut);
+        *chunks = {width, std::min(rows, height), 1};
+    }
+    if (TiffNumber(tiff, 284, &planar, &cut) && planar == 2 &&
+        TiffNumber(tiff, 277, &samples, &cut)) {
+        chunks->planes = std::max(samples, 1u);
+    }
+    return true;
 }

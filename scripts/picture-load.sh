@@ -8,7 +8,8 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/picture-load.sh [--no-build] [--saver FILE] [--runs N]
+usage: scripts/picture-load.sh [--no-build] [--saver FILE] [--runs N] [--picture FILE]...
+                               [--refused FILE]...
 
 Runs Marovel.scr /s on a 1920 x 1080 x 24 Xvfb of its own, with no shapes (kind none), once
 per picture and run:
@@ -24,6 +25,10 @@ VmRSS 5 s later (steady) of the Marovel.scr process, in MiB.
   --no-build     measure what is built (otherwise build first)
   --saver FILE   measure this Marovel.scr instead of the built one
   --runs N       runs per picture (default: 3)
+  --picture FILE measure this picture too, chosen as Picture (its centre must be warm: red over
+                 140, green under 130, blue under 100, as the pictures above)
+  --refused FILE measure this picture too, chosen as Picture, which the saver must refuse (the
+                 default picture shows instead)
   -h, --help     show this text
 
 Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/picture-env (default
@@ -33,6 +38,8 @@ EOF
 build_first=yes
 saver=
 runs=3
+pictures=()
+refused=()
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) build_first=; shift ;;
@@ -42,6 +49,16 @@ while [ $# -gt 0 ]; do
         shift 2
         ;;
     --runs) option_value runs 1.. "$@"; shift 2 ;;
+    --picture)
+        if [ $# -lt 2 ] || [ ! -f "$2" ]; then usage_error "--picture needs a file"; fi
+        pictures+=("$(realpath "$2")")
+        shift 2
+        ;;
+    --refused)
+        if [ $# -lt 2 ] || [ ! -f "$2" ]; then usage_error "--refused needs a file"; fi
+        refused+=("$(realpath "$2")")
+        shift 2
+        ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
@@ -88,7 +105,8 @@ shows() {
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # run NAME KIND FILE: one start of the saver. KIND: default (nothing chosen), chosen (FILE
-# stored as Picture) or bitmap (FILE converted to a 24-bit bitmap in place of b.bmp).
+# stored as Picture), refused (the same, but the default must show) or bitmap (FILE converted
+# to a 24-bit bitmap in place of b.bmp).
 run() {
     local name=$1 kind=$2 file=$3 folder=$work/saver t0 t1 check=warm
     rm -rf "$folder"
@@ -99,11 +117,11 @@ run() {
         saver_folder "$folder" "$saver" "$default_picture"
     fi
     saver_values clear && saver_values set kind=none || fail "$name: the saver's settings could not be stored"
-    if [ "$kind" = chosen ]; then
+    if [ "$kind" = chosen ] || [ "$kind" = refused ]; then
         saver_values set "picture=$(winepath -w "$file" 2>/dev/null)" ||
             fail "$name: the saver's picture could not be stored"
     fi
-    [ "$kind" != default ] || check=default
+    case $kind in default | refused) check=default ;; esac
     t0=$(date +%s%N)
     start_saver "$folder" /s "$env_dir/logs/saver.log"
     wait_for 60 shows "$check" || fail "$name: the picture never showed"
@@ -127,6 +145,12 @@ for _ in $(seq 1 "$runs"); do
     if [ -n "$knows_picture" ]; then
         run "6000 x 4000 JPEG" chosen "$work/big.jpg"
         run "4000 x 3000 PNG" chosen "$work/big.png"
+        for picture in "${pictures[@]}"; do
+            run "$(basename "$picture")" chosen "$picture"
+        done
+        for picture in "${refused[@]}"; do
+            run "$(basename "$picture")" refused "$picture"
+        done
     else
         run "6000 x 4000 as b.bmp" bitmap "$work/big.jpg"
         run "4000 x 3000 as b.bmp" bitmap "$work/big.png"

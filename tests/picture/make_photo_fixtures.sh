@@ -3,7 +3,10 @@
 # covered and centred at the size the test shows it, as a 24-bit bitmap beside it (NAME.ref.bmp).
 # Every photo shows one upright picture: red grows to the right, green downwards, so a
 # picture turned, mirrored or cropped off centre differs everywhere. The JPEGs are stored
-# turned and carry the EXIF orientation that turns them back.
+# turned and carry the EXIF orientation that turns them back; the TIFFs t1.tif to t8.tif
+# likewise, with their own Orientation tag. zeros.png, 8000 x 8000 at 24 bits and all black
+# (187 KB), is a picture its decoder holds in 183 MiB; phone.jpg, 8000 x 6000 (48 megapixels,
+# 281 KB), one it holds in 137 MiB.
 # usage: make_photo_fixtures.sh OUTPUT_FOLDER
 set -euo pipefail
 out=$1
@@ -52,6 +55,13 @@ for o in 1 2 3 4 5 6 7 8; do
     reference "o$o.jpg" u43.png 160 120
 done
 rm stored.jpg
+# ImageMagick's names of the TIFF orientations 1 to 8.
+tiff_orients=('' TopLeft TopRight BottomRight BottomLeft LeftTop RightTop RightBottom LeftBottom)
+for o in 1 2 3 4 5 6 7 8; do
+    # shellcheck disable=SC2086
+    convert u43.png ${stored_turns[$o]} -orient "${tiff_orients[$o]}" -compress lzw "t$o.tif"
+    reference "t$o.tif" u43.png 160 120
+done
 convert u43.png -quality 95 -sampling-factor 1x1 wide.jpg
 reference wide.jpg u43.png 192 108
 
@@ -79,5 +89,16 @@ exif_jpeg 6 stored.jpg sideways.jpg
 rm stored.jpg
 reference sideways.jpg u43big.png 1920 1080 sideways.1920x1080.bmp
 reference sideways.jpg u43big.png 1080 1920 sideways.1080x1920.bmp
+# Photos of several strips (the decoder is read about 4 MiB at a time): one upright, covered
+# at 16:9 so the rows shown start below the top, one stored sideways.
+upright 2400 1800 u43large.png
+convert u43large.png -quality 90 large.jpg
+reference large.jpg u43large.png 192 108
+convert u43large.png -rotate 270 -quality 90 stored.jpg
+exif_jpeg 6 stored.jpg large6.jpg
+reference large6.jpg u43large.png 160 120
+rm stored.jpg u43large.png
+convert -size 8000x8000 xc:black png24:zeros.png
+convert -size 8000x6000 'xc:rgb(200,80,40)' -quality 80 phone.jpg
 rm u43big.png u43.png u169.png u916.png small.png alpha_flat.png
 touch done

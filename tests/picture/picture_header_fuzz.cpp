@@ -1,6 +1,7 @@
 // libFuzzer target for the header fields read before a picture is decoded: the format, the
-// stated size of every format and a JPEG's orientation, on a buffer of exactly the input's
-// size, so AddressSanitizer sees any read past the end.
+// stated size of every format, a JPEG's and a TIFF's orientation, the bytes a decoder holds
+// and a TIFF's chunks, on a buffer of exactly the input's size, so AddressSanitizer sees any
+// read past the end (and UndefinedBehaviorSanitizer any count that overflows).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadPictureSize(f, file, size, &w, &h) == HeaderSize::Found && (!w || !h)) {
             std::abort();
         }
+        StatedDecoderBytes(f, file, size);
     }
-    const uint32_t o = ReadJpegOrientation(file, size);
-    if (o < 1 || o > 8) {
+    for (const uint32_t o : {ReadJpegOrientation(file, size), ReadTiffOrientation(file, size)}) {
+        if (o < 1 || o > 8) {
+            std::abort();
+        }
+    }
+    TiffChunks chunks;
+    if (ReadTiffChunks(file, size, &chunks) && !chunks.planes) {
         std::abort();
     }
     return 0;
