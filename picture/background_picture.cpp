@@ -68,7 +68,7 @@ SharedPicture DefaultPicture(SIZE pixels) {
 SharedPicture ChosenPicture(SIZE pixels, const SizeShown& s, uint64_t now,
                             PictureWorker::Answer* answer) {
     if (!folderAsked) {
-        reader.ShowFolder(chosenPicture, slideShuffle, now);
+        reader.ShowFolder(chosenPicture, slideShuffle, now, slideIntervalMs);
         folderAsked = true;
     }
     const bool due = s.shown && s.since && now - s.since >= slideIntervalMs;

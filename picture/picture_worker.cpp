@@ -53,11 +53,17 @@ struct PictureWorker::Folder {
     std::wstring path;
     bool shuffle = true;
     uint64_t seed = 0;
+    uint64_t lookAgainMs = 0;
     Kind kind = Kind::Unknown;  // written by the worker, read under the lock
     bool noPicture = false;     // under the lock: nothing in it can be shown
     std::unique_ptr<PictureFolderListing> listing;
     std::unique_ptr<SlideOrder> order;
     size_t readSinceListed = 0;  // pictures read since the listing last ended
+    // When the path is looked at again (GetTickCount64; 0: not due): it named no folder, or the
+    // order found nothing it could show, and a drive plugged in or a picture copied in later
+    // must still come.
+    uint64_t lookAgainAt = 0;
+    bool lookingAgain = false;  // the listing in progress is such a look
     FolderSize sizes[kPictureSizesHeld];
 };
 
@@ -150,30 +156,51 @@ struct PictureWorker::Shared {
         return nullptr;
     }
 
-    // One pass over the folder: a step of its listing, then for each size of screen the
-    // picture it lacks (the first, or the next). True while work is left.
-    bool WorkOnFolder() {
-        Folder& f = *folder;
-        if (f.kind == Folder::Kind::Unknown) {
-            const bool isFolder = IsPictureFolder(f.path);
-            AcquireSRWLockExclusive(&lock);
-            f.kind = isFolder ? Folder::Kind::Folder : Folder::Kind::NotAFolder;
-            ReleaseSRWLockExclusive(&lock);
-            if (!isFolder) {
-                return false;
-            }
+    // Whether the path names a folder, told under the lock; a folder gets its listing and order.
+    bool LookAtPath(Folder& f) {
+        const bool isFolder = IsPictureFolder(f.path);
+        AcquireSRWLockExclusive(&lock);
+        f.kind = isFolder ? Folder::Kind::Folder : Folder::Kind::NotAFolder;
+        ReleaseSRWLockExclusive(&lock);
+        if (isFolder) {
             f.listing = std::make_unique<PictureFolderListing>(f.path);
             f.order = std::make_unique<SlideOrder>(f.shuffle, f.seed, ShellNameCompare);
         }
+        return isFolder;
+    }
+
+    // One pass over the folder: a step of its listing, then for each size of screen the
+    // picture it lacks (the first, or the next). Returns how long to wait before the next
+    // pass: kFolderPassMs while work is left, until the next look when the path named no
+    // folder or nothing could be shown, else until a frame asks.
+    DWORD WorkOnFolder() {
+        Folder& f = *folder;
+        const uint64_t now = GetTickCount64();
+        const bool lookDue = f.lookAgainAt && now >= f.lookAgainAt;
+        const auto waitForLook = [&] {
+            if (!f.lookAgainAt) {
+                f.lookAgainAt = now + std::max<uint64_t>(f.lookAgainMs, 1);
+            }
+            return static_cast<DWORD>(std::min<uint64_t>(f.lookAgainAt - now, INFINITE - 1));
+        };
+        if (f.kind == Folder::Kind::Unknown || (f.kind == Folder::Kind::NotAFolder && lookDue)) {
+            f.lookAgainAt = 0;
+            if (!LookAtPath(f)) {
+                return waitForLook();
+            }
+        }
         if (f.kind != Folder::Kind::Folder) {
-            return false;
+            return waitForLook();
         }
         bool listing = f.listing->state() == PictureFolderListing::State::Listing;
-        if (!listing && f.readSinceListed >= std::max<size_t>(f.order->Size(), 1)) {
-            // About a round shown: the folder is listed again, so a picture added since comes
-            // in a later round (a name listed before keeps its place).
+        if (!listing && (lookDue || f.readSinceListed >= std::max<size_t>(f.order->Size(), 1))) {
+            // About a round shown, or a look again due: the folder is listed again, so a
+            // picture added since comes in a later round (a name listed before keeps its
+            // place; one that could not be shown is tried again).
             f.listing->Restart();
             f.readSinceListed = 0;
+            f.lookingAgain = lookDue;
+            f.lookAgainAt = 0;
             listing = true;
         }
         if (listing) {
@@ -186,8 +213,14 @@ struct PictureWorker::Shared {
             if (!listing) {
                 f.order->FinishListing();
             }
+            if (!listing && f.lookingAgain) {
+                f.lookingAgain = false;
+                AcquireSRWLockExclusive(&lock);
+                f.noPicture = false;  // the order says again what it can show
+                ReleaseSRWLockExclusive(&lock);
+            }
         }
-        bool left = listing;
+        bool left = listing, nothing = false;
         for (size_t m = 0; m < kPictureSizesHeld; ++m) {
             AcquireSRWLockShared(&lock);
             const FolderSize want = f.sizes[m];
@@ -207,10 +240,16 @@ struct PictureWorker::Shared {
                 ++f.readSinceListed;
             }
             f.noPicture = f.noPicture || (none && !size.shown);
-            left = left || !size.shown || !size.next;
+            // Nothing the order can show (a size keeps what it shows meanwhile): no more
+            // passes until the folder is looked at again.
+            nothing = nothing || none;
+            left = left || (!none && (!size.shown || !size.next));
             ReleaseSRWLockExclusive(&lock);
         }
-        return left && !f.noPicture;
+        if (listing || (left && !f.noPicture)) {
+            return kFolderPassMs;
+        }
+        return nothing || f.noPicture ? waitForLook() : INFINITE;
     }
 
     // A folder set since the last pass replaces the one shown.
@@ -225,12 +264,12 @@ struct PictureWorker::Shared {
     }
 
     void Run() {
-        bool folderWork = false;
+        DWORD wait = INFINITE;
         for (;;) {
-            WaitForSingleObject(wake, folderWork ? kFolderPassMs : INFINITE);
+            WaitForSingleObject(wake, wait);
             LookUpRequests();
             AdoptPendingFolder();
-            folderWork = folder && WorkOnFolder();
+            wait = folder ? WorkOnFolder() : INFINITE;
             if (folder) {
                 // The cache keeps a folder's pictures only while a screen shows them or has
                 // them ready: the rest would be full-screen copies no frame draws.
@@ -272,12 +311,14 @@ SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32
     return picture;
 }
 
-void PictureWorker::ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed) {
+void PictureWorker::ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed,
+                               uint64_t lookAgainMs) {
     Shared& shared = Started();
     auto folder = std::make_unique<Folder>();
     folder->path = path;
     folder->shuffle = shuffle;
     folder->seed = seed;
+    folder->lookAgainMs = lookAgainMs;
     AcquireSRWLockExclusive(&shared.lock);
     std::swap(shared.pending, folder);  // a folder set before and not adopted yet goes
     ReleaseSRWLockExclusive(&shared.lock);

@@ -41,8 +41,11 @@ class PictureWorker {
 
     // A folder as the picture: its pictures, listed a little at a time on the worker's thread,
     // shown one after another, each size of screen its own, of its shape where the folder has
-    // both (picture/slide_order.h). Set before the first FolderPicture; `seed` shuffles.
-    void ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed);
+    // both (picture/slide_order.h). Set before the first FolderPicture; `seed` shuffles. A path
+    // that names no folder, and a folder with nothing that can be shown, are looked at again
+    // every `lookAgainMs` (the saver: its interval), so a drive plugged in or pictures copied in
+    // later come; so is a folder whose every picture went while a size kept the last one.
+    void ShowFolder(const std::wstring& path, bool shuffle, uint64_t seed, uint64_t lookAgainMs);
 
     // What the worker has of the folder for a size of screen.
     enum class FolderAnswer {

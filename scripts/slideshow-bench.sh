@@ -96,6 +96,8 @@ photo() {
     convert -seed "$3" -size "$2" plasma:fractal -blur 0x2 -quality 90 "$1"
 }
 
+saver_key='HKCU\Software\Marovel\Screen Saver'
+
 # store KIND PICTURE [INTERVAL [SHUFFLE]]: the saver's settings, PICTURE a Linux path or "".
 store() {
     wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true

@@ -3,9 +3,9 @@
 // pipe that never answers gives no picture while every request returns at once. A folder:
 // its pictures in turn, each ready before it is asked for, one removed or broken skipped, one
 // added shown once the folder is listed again; an empty folder gives no picture, a file is no
-// folder. (Under Wine 8
-// the pipe's open does not wait for a writer, and its size is 0, so nothing is read from it;
-// were either to wait, the worker would wait, not the caller.)
+// folder; a folder empty or not there at the start is looked at again, and its pictures come.
+// (Under Wine 8 the pipe's open does not wait for a writer, and its size is 0, so nothing is read
+// from it; were either to wait, the worker would wait, not the caller.)
 #include "picture/picture_worker.h"
 
 #include <windows.h>
@@ -109,6 +109,10 @@ TEST(PictureWorker, APipeThatNeverAnswersGivesNoPictureAndNeverHoldsTheCaller) {
     LinuxFiles::Unlink(LinuxFiles::UnixPath(fifo.c_str()));
 }
 
+// How often a folder with nothing to show is looked at again in these tests (the saver: its
+// interval).
+constexpr uint64_t kLookAgainMs = 300;
+
 // The colour of the folder's picture for a 32 x 24 screen once the worker has one (with
 // `advance`, once it has handed the next one over); CLR_INVALID when none comes.
 COLORREF FolderColour(PictureWorker& worker, bool advance,
@@ -145,7 +149,7 @@ TEST(PictureWorker, AFolderShowsItsPicturesInTurnSkipsTheGoneAndBrokenAndTakesAn
     }
     Sleep(100);  // older than the settle time
     PictureWorker worker;
-    worker.ShowFolder(Wide(folder.path()), false, 1);
+    worker.ShowFolder(Wide(folder.path()), false, 1, kLookAgainMs);
     ASSERT_EQ(FolderColour(worker, false), colours[0]);
     // 2 is read already, as the next; 3 goes, 4 breaks, 5 comes.
     ASSERT_TRUE(DeleteFileA(folder.Path("3.bmp").c_str()));
@@ -163,14 +167,56 @@ TEST(PictureWorker, AFolderShowsItsPicturesInTurnSkipsTheGoneAndBrokenAndTakesAn
 
     TempFolder empty("marovel-worker-empty");
     PictureWorker emptyWorker;
-    emptyWorker.ShowFolder(Wide(empty.path()), true, 1);
+    emptyWorker.ShowFolder(Wide(empty.path()), true, 1, kLookAgainMs);
     PictureWorker::FolderAnswer answer;
     EXPECT_EQ(FolderColour(emptyWorker, false, &answer), CLR_INVALID);
     EXPECT_EQ(answer, PictureWorker::FolderAnswer::NoPicture);
     PictureWorker fileWorker;
-    fileWorker.ShowFolder(Wide(folder.Path("1.bmp")), true, 1);
+    fileWorker.ShowFolder(Wide(folder.Path("1.bmp")), true, 1, kLookAgainMs);
     EXPECT_EQ(FolderColour(fileWorker, false, &answer), CLR_INVALID);
     EXPECT_EQ(answer, PictureWorker::FolderAnswer::NotAFolder);
+}
+
+TEST(PictureWorker, AFolderEmptyOrNotThereAtTheStartIsLookedAtAgainAndItsPicturesCome) {
+    struct Case {
+        const char* name;
+        bool thereAtStart;  // the folder exists, empty; else it comes later (a drive plugged in)
+        PictureWorker::FolderAnswer before;
+    };
+    const Case cases[] = {
+        {"empty", true, PictureWorker::FolderAnswer::NoPicture},
+        {"not there", false, PictureWorker::FolderAnswer::NotAFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root("marovel-worker-later");
+        const std::string folder = root.Path("pictures");
+        if (c.thereAtStart) {
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        }
+        PictureWorker worker;
+        worker.ShowFolder(Wide(folder), true, 1, kLookAgainMs);
+        PictureWorker::FolderAnswer answer;
+        EXPECT_EQ(FolderColour(worker, false, &answer), CLR_INVALID);
+        EXPECT_EQ(answer, c.before);
+        if (!c.thereAtStart) {
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        }
+        const COLORREF colour = RGB(30, 160, 220);
+        ASSERT_TRUE(
+            WriteBmp24((folder + "\\1.bmp").c_str(), 64, 48, [&](int, int) { return colour; }));
+        COLORREF shown = CLR_INVALID;
+        WaitFor(
+            [&] {
+                bool advanced = false;
+                const SharedPicture p = worker.FolderPicture({32, 24}, false, &answer, &advanced);
+                shown = p ? GetPixel(p->dc, 16, 12) : CLR_INVALID;
+                return shown != CLR_INVALID;
+            },
+            5000, 5);
+        EXPECT_EQ(shown, colour);
+        EXPECT_EQ(answer, PictureWorker::FolderAnswer::Picture);
+    }
 }
 
 }  // namespace
