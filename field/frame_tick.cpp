@@ -74,8 +74,8 @@ uint64_t backgroundDrawn = 0;
 // blended over the one before it. The program's own stretched b.bmp takes the surface's
 // masked-bitmap primitive, as it always has.
 void DrawBackground(DrawSurface& surface) {
-    surface.ClearBlack();
     if (BackgroundIsProgramFile()) {
+        surface.ClearBlack();
         surface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
                                  kBackgroundHeight);
         backgroundDrawn = g_pictureCache.LastGeneration();
@@ -85,6 +85,13 @@ void DrawBackground(DrawSurface& surface) {
     const BackgroundView view = ViewBehindShapes(pixels);
     backgroundDrawn = view.identity;
     constexpr int32_t w = kBackgroundWidth, h = kBackgroundHeight;
+    // A picture that fills the whole buffer (settled, or fading over another) writes every
+    // pixel: the black beneath would be a full-screen fill more on every frame of a fade.
+    const bool fills = view.to && (view.alpha >= 255 || view.from) &&
+                       pixels.cx == surface.pixelWidth && pixels.cy == surface.pixelHeight;
+    if (!fills) {
+        surface.ClearBlack();
+    }
     if (view.alpha >= 255) {
         surface.DrawPicture(view.to, pixels, 0, 0, w, h);
     } else if (!view.to) {

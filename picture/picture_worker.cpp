@@ -35,15 +35,20 @@ struct Slot {
 // monitor number the order knows it by.
 struct FolderSize {
     SIZE pixels{};
-    uint64_t lastAsk = 0;  // 0: a place not used
-    SharedPicture shown;   // what the frames of this size show
-    SharedPicture next;    // read and scaled, for the next change
+    uint64_t lastAsk = 0;    // 0: a place not used
+    SharedPicture shown;     // what the frames of this size show
+    SharedPicture next;      // read and scaled, for the next change
+    uint64_t changedAt = 0;  // GetTickCount64 of the last change, 0 for none
 };
 
 // How long the worker waits between passes while the folder has work left.
 constexpr DWORD kFolderPassMs = 20;
 // Pictures tried in one pass for one size: a run of broken files is skipped a few at a time.
 constexpr int kTriesPerPass = 4;
+// How long after a change the next picture waits to be read: the frames' cross-fade of about a
+// second, which holds the picture faded from as well, is over by then, so a decode neither
+// competes with its frames nor adds its buffers to its three pictures.
+constexpr uint64_t kReadAfterChangeMs = 1200;
 
 }  // namespace
 
@@ -229,6 +234,10 @@ struct PictureWorker::Shared {
             if (!want.lastAsk || noPicture || (want.shown && want.next)) {
                 continue;
             }
+            if (want.changedAt && now - want.changedAt < kReadAfterChangeMs) {
+                left = true;  // read once the fade is over
+                continue;
+            }
             bool none = false;
             SharedPicture picture = ReadNext(f, m, want.pixels, &none);
             AcquireSRWLockExclusive(&lock);
@@ -349,13 +358,14 @@ SharedPicture PictureWorker::FolderPicture(SIZE pixels, bool advance, FolderAnsw
             // A size not asked before takes the place asked least recently.
             dropped = std::move(oldest->shown);
             oldest->next.reset();
-            *oldest = FolderSize{pixels, 0, nullptr, nullptr};
+            *oldest = FolderSize{pixels, 0, nullptr, nullptr, 0};
             size = oldest;
         }
         size->lastAsk = ++shared.asks;
         if (advance && size->next) {
             dropped = std::move(size->shown);
             size->shown = std::move(size->next);
+            size->changedAt = GetTickCount64();
             *advanced = true;
         }
         picture = size->shown;

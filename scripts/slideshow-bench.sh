@@ -18,10 +18,12 @@ PARTs, each on an X server of its own, the saver with no shapes but where said:
             6000 x 4000, the rest 2000 x 1500), a change every 10 s, over N seconds (default
             120), against one chosen 6000 x 4000 JPEG over the same length; CPU of the whole
             tree (Marovel.scr, wineserver, other Wine processes, Xvfb) in % of one core, the
-            saver's peak (VmHWM) and steady (VmRSS at the end) memory
-  memory    steady memory (VmRSS 10 s after the picture shows) at 3840 x 2160 and at
-            3840 x 2160 beside 1920 x 1080 (Xephyr), with one chosen 6000 x 4000 JPEG and
-            with the folder of 200; run it once with --saver an older build for "before"
+            saver's peak (VmHWM) and steady (VmRSS at the end) memory; on standard error
+            where the time went (the saver's busiest threads, the X server)
+  memory    steady memory (VmRSS 10 s after the picture shows, and its lowest and highest
+            over the 30 s after that) at 3840 x 2160 and at 3840 x 2160 beside 1920 x 1080
+            (Xephyr), with one chosen 6000 x 4000 JPEG and with the folder of 200; run it
+            once with --saver an older build for "before"
   gaps      1920 x 1080, in process (build/win/bench/slideshow_bench.exe): the frames
             composed at the timer's 100 ms over the folder of 200, a change every 10 s, for N
             seconds: the longest compose and the longest gap between two frames' starts,
@@ -142,6 +144,13 @@ tree_ticks() {
     done
     echo "$t"
 }
+x_ticks() {
+    local t=0 p
+    for p in $x_pids; do
+        t=$((t + $(ticks "$p")))
+    done
+    echo "$t"
+}
 percent() { awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 folder200() {
@@ -198,20 +207,48 @@ part_shots() {
 }
 
 # cpu_row NAME: the saver as stored, measured over $seconds.
+# thread_ticks: "TID TICKS" for each of the saver's threads.
+thread_ticks() {
+    local t
+    for t in /proc/"$measured_pid"/task/*; do
+        echo "${t##*/} $(ticks "$measured_pid/task/${t##*/}")"
+    done
+}
+
+# where_ticks BEFORE AFTER T0 T1: where the tree's processor time went, on standard error: the
+# saver's busiest threads (the window's thread draws the frames, the reading thread decodes),
+# the X server and the rest.
+where_ticks() {
+    local x1 x2
+    x1=$(cut -d ' ' -f 1 <<<"$3") x2=$(cut -d ' ' -f 1 <<<"$4")
+    {
+        printf '  where (%% of a core): saver threads'
+        join <(sort <<<"$1") <(sort <<<"$2") | awk '{ print $3 - $2 }' | sort -rn | head -3 |
+            while read -r d; do printf ' %s' "$(percent "$d" "$seconds")"; done
+        printf '; X server %s; all %s\n' "$(percent $((x2 - x1)) "$seconds")" \
+            "$(percent $(($(cut -d ' ' -f 2 <<<"$4") - $(cut -d ' ' -f 2 <<<"$3"))) "$seconds")"
+    } >&2
+}
+
 cpu_row() {
     run_saver
     wait_for 60 lit 960 540 || fail "$1: no picture"
     sleep 3
-    local t0 t1 a b
+    local t0 t1 a b ta tb xa xb
+    ta=$(thread_ticks)
+    xa="$(x_ticks) $(tree_ticks)"
     a=$(tree_ticks)
     t0=$(date +%s.%N)
     sleep "$seconds"
     b=$(tree_ticks)
     t1=$(date +%s.%N)
+    tb=$(thread_ticks)
+    xb="$(x_ticks) $(tree_ticks)"
     printf '| %s | %.0f | %s | %s | %s | %s |\n' "$1" \
         "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$(cut -d ' ' -f 1 /proc/loadavg)" \
         "$(percent $((b - a)) "$seconds")" "$(mib "$(status_kib "$measured_pid" VmHWM)")" \
         "$(mib "$(status_kib "$measured_pid" VmRSS)")"
+    where_ticks "$ta" "$tb" "$xa" "$xb"
     stop_measured
 }
 
@@ -226,19 +263,31 @@ part_cpu() {
     cpu_row "one 6000 x 4000 JPEG"
 }
 
+# memory_row NAME: VmRSS 10 s after the picture shows; the lowest and highest VmRSS sampled
+# every half second from then over 30 s more (with a folder changing every 10 s: between
+# changes, and during them); VmHWM.
 memory_row() {  # NAME
     run_saver
     wait_for 90 lit 100 100 || fail "$1: no picture"
     sleep 10
-    printf '| %s | %s | %s |\n' "$1" "$(mib "$(status_kib "$measured_pid" VmRSS)")" \
+    local at10 low high k i
+    at10=$(status_kib "$measured_pid" VmRSS)
+    low=$at10 high=$at10
+    for i in $(seq 1 60); do
+        sleep 0.5
+        k=$(status_kib "$measured_pid" VmRSS)
+        [ "$k" -ge "$low" ] || low=$k
+        [ "$k" -le "$high" ] || high=$k
+    done
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$(mib "$at10")" "$(mib "$low")" "$(mib "$high")" \
         "$(mib "$(status_kib "$measured_pid" VmHWM)")"
     stop_measured
 }
 
 part_memory() {
     folder200
-    echo "| screen, picture | steady MiB | peak MiB |"
-    echo "|---|---:|---:|"
+    echo "| screen, picture | steady MiB (10 s) | lowest MiB (10-40 s) | highest | peak MiB |"
+    echo "|---|---:|---:|---:|---:|"
     xvfb_env 3840x2160x24
     store 0 "$work/still.jpg"
     memory_row "3840 x 2160, one JPEG"
