@@ -215,3 +215,14 @@ void DrawSurface::DrawPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, in
     }
     BitBlt(memoryDc, x, y, blockWidth, blockHeight, picture, 0, 0, SRCCOPY);
 }
+
+void DrawSurface::BlendPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, int32_t blockWidth,
+                               int32_t blockHeight, uint32_t alpha) {
+    if (!memoryDc || !picture) {
+        return;
+    }
+    // One constant alpha over the whole picture; the pixels' own alpha is not used.
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::min(alpha, 255u)), 0};
+    GdiAlphaBlend(memoryDc, x, y, blockWidth, blockHeight, picture, 0, 0, pixels.cx, pixels.cy,
+                  blend);
+}

@@ -74,6 +74,10 @@ class DrawSurface {
     // the caller measured it to ask for the picture), onto the block; nullptr leaves the block
     // as it was.
     void DrawPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Blends `picture`, as DrawPicture copies it, over what the block holds: `alpha` of 255
+    // parts is the picture's, the rest what was there.
+    void BlendPicture(HDC picture, SIZE pixels, int32_t x, int32_t y, int32_t width, int32_t height,
+                      uint32_t alpha);
 
     // Geometry; reads no field (grid_geometry.cpp).
     static int32_t PointInRect(Rect rect, int32_t x, int32_t y) {

@@ -4,11 +4,10 @@
 #include "field/frame_tick.h"
 
 #include <algorithm>
-#include <string>
 
 #include "draw/draw_surface.h"
+#include "picture/background_picture.h"
 #include "picture/picture_cache.h"
-#include "picture/picture_worker.h"
 #include "field/animation_settings.h"
 #include "field/frame_areas.h"
 #include "field/frame_plan.h"
@@ -66,61 +65,41 @@ void DrawShape(DrawSurface& surface, ShapeKind kind, int i) {
     }
 }
 
-// The background: the chosen picture (empty for kBackgroundFile), how it fills the field, and
-// the reader of a chosen one.
-std::wstring chosenPicture;
-PictureFit backgroundFit = PictureFit::Stretch;
-PictureWorker chosenReader;
-uint64_t chosenFirstAsked = 0;  // GetTickCount64 of the first frame that asked for it
-// The picture the last background step drew: a generation of the picture cache, 0 for none.
+// The picture the last background step drew: its identity (BackgroundView), 0 for none.
 uint64_t backgroundDrawn = 0;
-
-HDC DefaultPicture(SIZE pixels) {
-    const HDC dc = g_pictureCache.Find(kBackgroundFile, pixels.cx, pixels.cy, backgroundFit);
-    backgroundDrawn = g_pictureCache.LastGeneration();
-    return dc;
-}
-
-// The chosen picture when the reader has it; black while its first reading may still end
-// soon; else the default picture.
-HDC BackgroundPicture(SIZE pixels) {
-    if (chosenPicture.empty()) {
-        return DefaultPicture(pixels);
-    }
-    PictureWorker::Answer answer;
-    const HDC chosen =
-        chosenReader.Find(chosenPicture, pixels.cx, pixels.cy, backgroundFit, &answer);
-    if (answer == PictureWorker::Answer::Picture) {
-        backgroundDrawn = chosenReader.LastGeneration();
-        return chosen;
-    }
-    const uint64_t now = GetTickCount64();
-    if (!chosenFirstAsked) {
-        chosenFirstAsked = now;
-    }
-    if (answer == PictureWorker::Answer::Waiting && now - chosenFirstAsked < kChosenPictureWaitMs) {
-        backgroundDrawn = 0;
-        return nullptr;
-    }
-    return DefaultPicture(pixels);
-}
 
 // The background step, the frame's one look at the picture: the 1024 x 768 block of drawing
 // coordinates, which the surface's mapping spreads over the whole scene, so the picture is
-// asked of the cache at the scene's size in the buffer's pixels and copied one to one. The
-// surface draws pictures from the cache and needs no window for it. The program's own
-// stretched b.bmp takes the surface's masked-bitmap primitive, as it always has.
+// asked for at the scene's size in the buffer's pixels and copied one to one, or during a fade
+// blended over the one before it. The program's own stretched b.bmp takes the surface's
+// masked-bitmap primitive, as it always has.
 void DrawBackground(DrawSurface& surface) {
-    surface.ClearBlack();
-    if (chosenPicture.empty() && backgroundFit == PictureFit::Stretch) {
+    if (BackgroundIsProgramFile()) {
+        surface.ClearBlack();
         surface.DrawMaskedBitmap(nullptr, 0, 0, kBackgroundFile, kBackgroundFile, kBackgroundWidth,
                                  kBackgroundHeight);
         backgroundDrawn = g_pictureCache.LastGeneration();
         return;
     }
     const SIZE pixels = surface.BlockPixels(0, 0, kBackgroundWidth, kBackgroundHeight);
-    surface.DrawPicture(BackgroundPicture(pixels), pixels, 0, 0, kBackgroundWidth,
-                        kBackgroundHeight);
+    const BackgroundView view = ViewBehindShapes(pixels);
+    backgroundDrawn = view.identity;
+    constexpr int32_t w = kBackgroundWidth, h = kBackgroundHeight;
+    // A picture that fills the whole buffer (settled, or fading over another) writes every
+    // pixel: the black beneath would be a full-screen fill more on every frame of a fade.
+    const bool fills = view.to && (view.alpha >= 255 || view.from) &&
+                       pixels.cx == surface.pixelWidth && pixels.cy == surface.pixelHeight;
+    if (!fills) {
+        surface.ClearBlack();
+    }
+    if (view.alpha >= 255) {
+        surface.DrawPicture(view.to, pixels, 0, 0, w, h);
+    } else if (!view.to) {
+        surface.BlendPicture(view.from, pixels, 0, 0, w, h, 255 - view.alpha);  // to black
+    } else {
+        surface.DrawPicture(view.from, pixels, 0, 0, w, h);
+        surface.BlendPicture(view.to, pixels, 0, 0, w, h, view.alpha);
+    }
 }
 
 // The areas a shape must touch to be drawn again inside the clip of `areas`: widened by the
@@ -266,15 +245,6 @@ void FrameTick(HWND window) {
     } else {
         g_mainSurface.InvalidateAreas(window, changes.areas, changes.count);
     }
-}
-
-void SetBackgroundPicture(const wchar_t* path) {
-    chosenPicture = path ? path : L"";
-    chosenFirstAsked = 0;
-}
-
-void SetBackgroundFit(PictureFit fit) {
-    backgroundFit = fit;
 }
 
 void RedrawFrame(DrawSurface& surface, LastFrame& last) {

@@ -8,25 +8,9 @@
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/shape_field.h"
-#include "picture/picture_fit.h"
+#include "picture/background_picture.h"
 
 class DrawSurface;
-
-// The background picture, read from the working directory.
-inline constexpr char kBackgroundFile[] = "b.bmp";
-
-// The picture the frames draw behind the shapes: `path` (a full path), or, when null or
-// empty, kBackgroundFile in the working directory.
-void SetBackgroundPicture(const wchar_t* path);
-
-// How the background picture fills the field: stretched to it (the default), or covering it
-// with its proportions kept, centred and cropped.
-void SetBackgroundFit(PictureFit fit);
-
-// A picture set by SetBackgroundPicture is read off the window's thread: until its first
-// reading ends the frames draw the shapes over black, for at most this long; then, and
-// whenever it cannot be shown, over kBackgroundFile.
-inline constexpr uint64_t kChosenPictureWaitMs = 1500;
 
 // What one composed frame changed in the main surface's buffer: all of it (`whole`), or only
 // `count` areas in drawing coordinates (valid until the next frame; none when nothing moved).
@@ -41,7 +25,7 @@ struct FrameChanges {
 struct LastFrame {
     bool valid;
     uint32_t buffer;   // DrawSurface::buffersMade when it was drawn
-    uint64_t picture;  // the picture cache's generation of its background, or 0 for none
+    uint64_t picture;  // the identity of its background (a picture's generation), 0 for none
     ShapeKind kind;
     int count;
     Rect extents[kMaxShapes];  // where each shape may have drawn, within the buffer

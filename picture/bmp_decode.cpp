@@ -18,10 +18,10 @@ bool KnownDepth(uint32_t bits) {
 }
 
 // Too few bytes for the headers: the beginning of a bitmap if what there is starts as one.
-BmpVerdict HeadersCut(const uint8_t* bytes, size_t size) {
+PictureVerdict HeadersCut(const uint8_t* bytes, size_t size) {
     const size_t signature = size < 2 ? size : 2;
-    return signature == 0 || std::memcmp(bytes, "BM", signature) == 0 ? BmpVerdict::CutShort
-                                                                      : BmpVerdict::NotBitmap;
+    return signature == 0 || std::memcmp(bytes, "BM", signature) == 0 ? PictureVerdict::CutShort
+                                                                      : PictureVerdict::NotBitmap;
 }
 
 // One colour field of a bit-field picture: where it lies and how wide it is.
@@ -103,7 +103,7 @@ const uint8_t* Row(const uint8_t* bytes, const BmpLayout& l, uint32_t y) {
     return bytes + l.pixelStart + stored * l.rowBytes;
 }
 
-void ReadIndices(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
+void ReadIndices(const uint8_t* bytes, const BmpLayout& l, DecodedPicture* d) {
     const uint32_t bits = l.bits;
     const uint32_t perByte = 8 / bits;
     const uint32_t mask = (1u << bits) - 1;
@@ -117,7 +117,7 @@ void ReadIndices(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
     }
 }
 
-void ReadColours(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
+void ReadColours(const uint8_t* bytes, const BmpLayout& l, DecodedPicture* d) {
     const Masks m = ReadMasks(bytes, l);
     for (uint32_t y = 0; y < d->height; ++y) {
         const uint8_t* row = Row(bytes, l, y);
@@ -140,7 +140,7 @@ void ReadColours(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
 // ImageMagick reads such a file). Pixels the stream never sets keep index 0;
 // runs past the end of a row or of the picture are cut there; the stream ends at its stated
 // size, at its end-of-bitmap code or after the last row, whichever comes first.
-void ReadRunLengths(const uint8_t* bytes, const BmpLayout& l, DecodedBmp* d) {
+void ReadRunLengths(const uint8_t* bytes, const BmpLayout& l, DecodedPicture* d) {
     const bool four = l.compression == bmp::kRle4;
     const uint8_t* at = bytes + l.pixelStart;
     const uint8_t* end = at + l.imageSize;
@@ -208,7 +208,7 @@ bool Decodable(const BmpLayout& l) {
 
 }  // namespace
 
-BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
+PictureVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
     if (size < bmp::kFileHeaderSize + 4 || std::memcmp(bytes, "BM", 2) != 0) {
         return HeadersCut(bytes, size);
     }
@@ -219,7 +219,7 @@ BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
     uint64_t masks = 0;
     if (l.infoSize == bmp::kCoreHeaderSize) {
         if (size < bmp::kFileHeaderSize + bmp::kCoreHeaderSize) {
-            return BmpVerdict::CutShort;
+            return PictureVerdict::CutShort;
         }
         l.width = Read16(info + 4);
         l.height = Read16(info + 6);
@@ -228,7 +228,7 @@ BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
         l.entrySize = 3;
     } else if (l.infoSize >= bmp::kInfoHeaderSize && l.infoSize <= bmp::kLongestInfoHeaderSize) {
         if (size < bmp::kFileHeaderSize + bmp::kInfoHeaderSize) {
-            return BmpVerdict::CutShort;
+            return PictureVerdict::CutShort;
         }
         const int64_t width = static_cast<int32_t>(Read32(info + 4));
         l.width = static_cast<uint64_t>(width < 0 ? -width : width);
@@ -247,10 +247,10 @@ BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
             masks = 16;
         }
     } else {
-        return BmpVerdict::NotBitmap;
+        return PictureVerdict::NotBitmap;
     }
     if (!KnownDepth(l.bits)) {
-        return BmpVerdict::NotBitmap;
+        return PictureVerdict::NotBitmap;
     }
     l.paletteStart = bmp::kFileHeaderSize + l.infoSize + masks;
     l.headerEnd = l.paletteStart + l.colours * l.entrySize;
@@ -258,37 +258,38 @@ BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout) {
     l.rowBytes = (l.width * l.bits + 31) / 32 * 4;  // width < 2^32, bits <= 32
     l.rows = static_cast<uint64_t>(l.height < 0 ? -l.height : l.height);
     if (l.headerEnd > size || l.pixelStart > size) {
-        return BmpVerdict::CutShort;
+        return PictureVerdict::CutShort;
     }
     const uint64_t available = size - l.pixelStart;
     if (l.compression == bmp::kRle8 || l.compression == bmp::kRle4) {
         // A run-length stream is read up to its stated size; without one it has no end.
         if (l.imageSize == 0) {
-            return BmpVerdict::NotBitmap;
+            return PictureVerdict::NotBitmap;
         }
         if (l.imageSize > available) {
-            return BmpVerdict::CutShort;
+            return PictureVerdict::CutShort;
         }
     } else if (l.rowBytes != 0 && l.rows > available / l.rowBytes) {
-        return BmpVerdict::CutShort;
+        return PictureVerdict::CutShort;
     }
     *layout = l;
-    return BmpVerdict::Picture;
+    return PictureVerdict::Picture;
 }
 
-BmpVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out, uint64_t maxPixels) {
-    *out = DecodedBmp{};
-    const uint64_t bound = maxPixels < kBmpMaxPixels ? maxPixels : kBmpMaxPixels;
+PictureVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedPicture* out,
+                         uint64_t maxPixels) {
+    *out = DecodedPicture{};
+    const uint64_t bound = maxPixels < kPictureMaxPixels ? maxPixels : kPictureMaxPixels;
     BmpLayout l;
-    const BmpVerdict laidOut = ReadBmpLayout(bytes, size, &l);
-    if (laidOut != BmpVerdict::Picture) {
+    const PictureVerdict laidOut = ReadBmpLayout(bytes, size, &l);
+    if (laidOut != PictureVerdict::Picture) {
         return laidOut;
     }
     if (!Decodable(l) || l.width == 0 || l.rows == 0 || l.width > bound ||
         l.rows > bound / l.width || l.pixelStart < l.headerEnd) {
-        return BmpVerdict::NoPicture;
+        return PictureVerdict::NoPicture;
     }
-    DecodedBmp& d = *out;
+    DecodedPicture& d = *out;
     d.width = static_cast<uint32_t>(l.width);
     d.height = static_cast<uint32_t>(l.rows);
     d.indexed = l.bits <= 8;
@@ -308,5 +309,5 @@ BmpVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out, uint64_
         d.pixels.assign(static_cast<size_t>(d.width) * d.height, 0);
         ReadColours(bytes, l, &d);
     }
-    return BmpVerdict::Picture;
+    return PictureVerdict::Picture;
 }

@@ -18,14 +18,14 @@
 
 // The largest picture file that is read: 128 MiB holds a 7680 x 4320 picture at 24 bits (95
 // MiB) and a 5792 x 5792 one at 32 bits.
-constexpr uint64_t kBmpMaxFileBytes = uint64_t{128} << 20;
+constexpr uint64_t kPictureMaxFileBytes = uint64_t{128} << 20;
 
 // The most pixels a picture may have to be decoded: 8192 x 8192 (256 MiB of pixels at four
 // bytes each). A 7680 x 4320 picture has 33 million.
-constexpr uint64_t kBmpMaxPixels = uint64_t{1} << 26;
+constexpr uint64_t kPictureMaxPixels = uint64_t{1} << 26;
 
 // What a file's bytes are, as far as the reading went.
-enum class BmpVerdict {
+enum class PictureVerdict {
     Picture,    // decoded (from ReadBmpLayout: laid out, every promised byte in the file)
     CutShort,   // the beginning of a bitmap: fewer bytes than its headers need or state
     NotBitmap,  // no "BM", or a header size or depth the format does not have
@@ -53,9 +53,9 @@ struct BmpLayout {
 // The layout of the `size` bytes of a whole file: Picture when it is a "BM" file with a core
 // or info header and a known depth whose headers, colour table and pixels all lie within
 // the file; else CutShort or NotBitmap, and `layout` untouched.
-BmpVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout);
+PictureVerdict ReadBmpLayout(const uint8_t* bytes, size_t size, BmpLayout* layout);
 
-struct DecodedBmp {
+struct DecodedPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     // Indexed: `indices` holds one table index a pixel, rows of `stride` bytes (the width
@@ -73,13 +73,13 @@ struct DecodedBmp {
 };
 
 // Decodes the `size` bytes of a whole file into `out`: Picture, or why not (and `out`
-// emptied). `maxPixels` bounds the picture below kBmpMaxPixels (the fuzzer asks for fewer,
+// emptied). `maxPixels` bounds the picture below kPictureMaxPixels (the fuzzer asks for fewer,
 // to stay fast: a run-length stream of a few bytes can state the largest picture).
-BmpVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedBmp* out,
-                     uint64_t maxPixels = kBmpMaxPixels);
+PictureVerdict DecodeBmp(const uint8_t* bytes, size_t size, DecodedPicture* out,
+                         uint64_t maxPixels = kPictureMaxPixels);
 
 // The colour of pixel (x, y), y from the top, of a decoded picture.
-inline uint32_t DecodedColour(const DecodedBmp& d, uint32_t x, uint32_t y) {
+inline uint32_t DecodedColour(const DecodedPicture& d, uint32_t x, uint32_t y) {
     return d.indexed ? d.palette[d.indices[static_cast<size_t>(y) * d.stride + x]]
                      : d.pixels[static_cast<size_t>(y) * d.width + x];
 }

@@ -11,32 +11,28 @@
 
 PictureCache g_pictureCache;
 
-// One loaded picture. The DC keeps the bitmap selected for the entry's whole life, so a
-// frame needs no SelectObject; the destructor selects the DC's first bitmap back before it
-// deletes anything.
+// One loaded picture: the file's state it was made from and the picture itself. The picture's
+// DC keeps the bitmap selected for its whole life, so a frame needs no SelectObject.
 struct PictureCache::Entry {
     std::wstring path;
     int32_t width;
     int32_t height;
     PictureFit fit;
     PictureStamp stamp;
-    HBITMAP bitmap;
-    HDC dc;
-    HGDIOBJ previous;
+    std::shared_ptr<CachedPicture> picture;
     uint64_t lastUse;
-    uint64_t generation;
-
-    ~Entry() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
 };
+
+// The DC's first bitmap goes back before anything is deleted.
+CachedPicture::~CachedPicture() {
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
 
 namespace {
 
-// Generations are counted for the whole process, so that pictures of two caches (one on
-// another thread) never share a number.
+// Each picture made gets a number never given before in the process.
 std::atomic<uint64_t> generations{0};
 
 uint64_t NextGeneration() {
@@ -116,6 +112,13 @@ HDC PictureCache::Find(const char* path, int32_t width, int32_t height, PictureF
 }
 
 HDC PictureCache::Find(const wchar_t* path, int32_t width, int32_t height, PictureFit fit) {
+    const SharedPicture picture = FindShared(path, width, height, fit);
+    // The cache holds it too, until a later lookup lets it go.
+    return picture ? picture->dc : nullptr;
+}
+
+SharedPicture PictureCache::FindShared(const wchar_t* path, int32_t width, int32_t height,
+                                       PictureFit fit) {
     lastGeneration_ = 0;
     if (!path) {
         return nullptr;
@@ -124,8 +127,8 @@ HDC PictureCache::Find(const wchar_t* path, int32_t width, int32_t height, Pictu
     return Lookup(FullPath(path), width, height, fit);
 }
 
-HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t height,
-                         PictureFit fit) {
+SharedPicture PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t height,
+                                   PictureFit fit) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
         return e->path == fullPath && e->width == width && e->height == height && e->fit == fit;
     });
@@ -184,15 +187,18 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         failures_.erase(failed);
     }
     bitmap = InScreenFormat(bitmap);
-    if (cached) {
-        // Reloaded in place: the entry keeps its DC, so a DC handed out earlier in the same
-        // drawing call stays valid. Selecting the new bitmap deselects the old one.
+    if (cached && (*found)->picture.use_count() == 1) {
+        // Reloaded in place while no one else holds the picture: the entry keeps its DC, so a
+        // DC handed out earlier in the same drawing call stays valid. Selecting the new bitmap
+        // deselects the old one. (Others get the picture only from this cache's thread, so a
+        // count of one cannot grow meanwhile.)
         Entry& entry = **found;
-        SelectObject(entry.dc, bitmap);
-        DeleteObject(entry.bitmap);
-        entry.bitmap = bitmap;
+        CachedPicture& picture = *entry.picture;
+        SelectObject(picture.dc, bitmap);
+        DeleteObject(picture.bitmap);
+        picture.bitmap = bitmap;
+        picture.generation = NextGeneration();
         entry.stamp = stamp;
-        entry.generation = NextGeneration();
         return Use(entry);
     }
     const HDC dc = CreateCompatibleDC(nullptr);
@@ -200,23 +206,34 @@ HDC PictureCache::Lookup(const std::wstring& fullPath, int32_t width, int32_t he
         DeleteObject(bitmap);
         return nullptr;
     }
+    // Made in place: a copy's destructor would delete the DC and the bitmap.
+    std::shared_ptr<CachedPicture> picture(
+        new CachedPicture{bitmap, dc, SelectObject(dc, bitmap), NextGeneration()});
+    if (cached) {
+        // A frame still draws the picture of the last state: it keeps it until it takes this.
+        (*found)->picture = std::move(picture);
+        (*found)->stamp = stamp;
+        return Use(**found);
+    }
     if (entries_.size() >= kCapacity) {
         const auto oldest =
             std::min_element(entries_.begin(), entries_.end(),
                              [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
         Release(static_cast<size_t>(oldest - entries_.begin()));
     }
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    entries_.push_back(std::unique_ptr<Entry>(new Entry{
-        fullPath, width, height, fit, stamp, bitmap, dc, previous, ++useClock_, NextGeneration()}));
-    lastGeneration_ = entries_.back()->generation;
-    return dc;
+    entries_.push_back(std::unique_ptr<Entry>(
+        new Entry{fullPath, width, height, fit, stamp, std::move(picture), 0}));
+    return Use(*entries_.back());
 }
 
-HDC PictureCache::Use(Entry& entry) {
+SharedPicture PictureCache::Use(Entry& entry) {
     entry.lastUse = ++useClock_;
-    lastGeneration_ = entry.generation;
-    return entry.dc;
+    lastGeneration_ = entry.picture->generation;
+    return entry.picture;
+}
+
+void PictureCache::ReleaseUnshared() {
+    std::erase_if(entries_, [](const auto& e) { return e->picture.use_count() == 1; });
 }
 
 void PictureCache::Clear() {

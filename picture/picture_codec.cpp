@@ -138,7 +138,7 @@ bool CopyShown(const uint8_t* bytes, size_t size, PictureFit fit, uint32_t orien
     // the first CopyPixels.
     UINT w = 0, h = 0;
     WICPixelFormatGUID native{};
-    if (FAILED(frame->GetSize(&w, &h)) || !w || !h || uint64_t{w} * h > kBmpMaxPixels ||
+    if (FAILED(frame->GetSize(&w, &h)) || !w || !h || uint64_t{w} * h > kPictureMaxPixels ||
         FAILED(frame->GetPixelFormat(&native))) {
         return false;
     }
@@ -185,34 +185,34 @@ bool CommonPictureFormatsRead() {
 }
 
 bool IsCommonPictureFormat(PictureFormat format) {
-    return format == PictureFormat::Jpeg || format == PictureFormat::Png ||
-           format == PictureFormat::Gif || format == PictureFormat::Tiff;
+    const PictureFormatInfo* f = FormatInfo(format);
+    return f && f->decoder == PictureDecoder::Imaging;
 }
 
-BmpVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat format,
-                               PictureFit fit, uint32_t width, uint32_t height, DecodedBmp* out) {
-    *out = DecodedBmp{};
+PictureVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat format,
+                                   PictureFit fit, uint32_t width, uint32_t height,
+                                   DecodedPicture* out) {
+    *out = DecodedPicture{};
     uint32_t statedWidth = 0, statedHeight = 0;
     switch (ReadPictureSize(format, bytes, size, &statedWidth, &statedHeight)) {
         case HeaderSize::CutShort:
-            return BmpVerdict::CutShort;
+            return PictureVerdict::CutShort;
         case HeaderSize::Invalid:
-            return BmpVerdict::NotBitmap;
+            return PictureVerdict::NotBitmap;
         case HeaderSize::Found:
             break;
     }
     // The bound before any decoder sees the bytes: a small file can state a picture of
     // gigabytes, and some decoders allocate the whole picture (in bytes that depend on its
     // depth, not only its pixels) when the decoder is made.
-    if (uint64_t{statedWidth} * statedHeight > kBmpMaxPixels ||
+    if (uint64_t{statedWidth} * statedHeight > kPictureMaxPixels ||
         StatedDecoderBytes(format, bytes, size) > kPictureMaxDecodeBytes || !width || !height) {
-        return BmpVerdict::NoPicture;
+        return PictureVerdict::NoPicture;
     }
     if (!PictureEndsWhole(format, bytes, size)) {
-        return BmpVerdict::CutShort;
+        return PictureVerdict::CutShort;
     }
-    const uint32_t orientation = format == PictureFormat::Tiff ? ReadTiffOrientation(bytes, size)
-                                                               : ReadJpegOrientation(bytes, size);
+    const uint32_t orientation = ReadPictureOrientation(format, bytes, size);
     std::vector<uint32_t> stored;
     Taken taken{};
     bool copied = false;
@@ -221,7 +221,7 @@ BmpVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat 
         copied = CopyShown(bytes, size, fit, orientation, width, height, &taken, &stored);
     }
     if (!copied) {
-        return BmpVerdict::NoPicture;
+        return PictureVerdict::NoPicture;
     }
     // The colours are premultiplied, so each is the colour over black; the alpha is dropped.
     const bool swap = SwapsSides(orientation);
@@ -229,5 +229,5 @@ BmpVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat 
     out->width = swap ? taken.height : taken.width;
     out->height = swap ? taken.width : taken.height;
     out->depth = 32;
-    return BmpVerdict::Picture;
+    return PictureVerdict::Picture;
 }

@@ -1,6 +1,6 @@
 // Decoding the common photo formats (JPEG, PNG, GIF's first frame, TIFF's first page) through
 // the platform's imaging component, read at the size they are shown: the headers are read
-// first, so a picture beyond kBmpMaxPixels, or one its decoder would hold in more than
+// first, so a picture beyond kPictureMaxPixels, or one its decoder would hold in more than
 // kPictureMaxDecodeBytes, is refused before anything is decoded; only the part of the picture
 // that is shown is taken, a strip of rows at a time, and scaled down into the block as it
 // comes, so no full-size copy exists beside the decoder's own; a JPEG is turned upright by its
@@ -18,7 +18,7 @@
 // x height at the native format's bits a pixel), and what the headers say the decoder holds
 // before that (StatedDecoderBytes: a progressive JPEG's coefficients, a PNG's rows, a GIF's
 // frames). 160 MiB takes an 8160 x 6120 (50-megapixel) photo at 24 bits, a 41-megapixel one
-// at 32 and every picture of kBmpMaxPixels at 8 bits or fewer.
+// at 32 and every picture of kPictureMaxPixels at 8 bits or fewer.
 constexpr uint64_t kPictureMaxDecodeBytes = uint64_t{160} << 20;
 
 // Whether the load reads the formats of this file beside bitmaps. Off by default, so a file
@@ -26,13 +26,14 @@ constexpr uint64_t kPictureMaxDecodeBytes = uint64_t{160} << 20;
 void ReadCommonPictureFormats(bool on);
 bool CommonPictureFormatsRead();
 
-// Whether `format` is one this file decodes.
+// Whether `format` is one this file decodes: its decoder is the imaging component.
 bool IsCommonPictureFormat(PictureFormat format);
 
 // Decodes the `size` bytes of a whole `format` file into `out` (32-bit colours, rows from the
 // top, upright): the part `fit` shows of it in a `width` x `height` block, no larger than the
 // block. CutShort when the file lacks its end or its headers; NoPicture when it states more
-// than kBmpMaxPixels, its decoder would hold more than kPictureMaxDecodeBytes, or it cannot be
-// decoded. Initialises COM on the calling thread for the call.
-BmpVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat format,
-                               PictureFit fit, uint32_t width, uint32_t height, DecodedBmp* out);
+// than kPictureMaxPixels, its decoder would hold more than kPictureMaxDecodeBytes, or it cannot
+// be decoded. Initialises COM on the calling thread for the call.
+PictureVerdict DecodeCommonPicture(const uint8_t* bytes, size_t size, PictureFormat format,
+                                   PictureFit fit, uint32_t width, uint32_t height,
+                                   DecodedPicture* out);

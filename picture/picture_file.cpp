@@ -105,7 +105,7 @@ PictureLoad ReadStable(const wchar_t* path, const PictureStamp& stamp,
 // Colour-table pictures go in as indices with the table the file states, so the loader's
 // pixels come out: its own picture for every file it reads right. Only `part` of the picture is
 // drawn: the whole for a stretch.
-HBITMAP Scale(const DecodedBmp& d, const PixelRect& part, int32_t width, int32_t height) {
+HBITMAP Scale(const DecodedPicture& d, const PixelRect& part, int32_t width, int32_t height) {
     struct Info {
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
@@ -171,7 +171,7 @@ bool ReadPictureStamp(const wchar_t* path, PictureStamp* stamp) {
 PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int32_t width,
                             int32_t height, HBITMAP* picture, PictureFit fit) {
     *picture = nullptr;
-    if (!path || stamp.size > kBmpMaxFileBytes || width <= 0 || height <= 0) {
+    if (!path || stamp.size > kPictureMaxFileBytes || width <= 0 || height <= 0) {
         return PictureLoad::NotPicture;
     }
     std::vector<uint8_t> bytes;
@@ -179,19 +179,20 @@ PictureLoad LoadPictureFile(const wchar_t* path, const PictureStamp& stamp, int3
     if (read != PictureLoad::Loaded) {
         return read;
     }
-    DecodedBmp decoded;
+    DecodedPicture decoded;
     const PictureFormat format = SniffPictureFormat(bytes.data(), bytes.size());
     const bool common = CommonPictureFormatsRead() && IsCommonPictureFormat(format);
-    const BmpVerdict verdict = common ? DecodeCommonPicture(bytes.data(), bytes.size(), format, fit,
-                                                            static_cast<uint32_t>(width),
-                                                            static_cast<uint32_t>(height), &decoded)
-                                      : DecodeBmp(bytes.data(), bytes.size(), &decoded);
+    const PictureVerdict verdict =
+        common ? DecodeCommonPicture(bytes.data(), bytes.size(), format, fit,
+                                     static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                     &decoded)
+               : DecodeBmp(bytes.data(), bytes.size(), &decoded);
     // The file's bytes are not needed once decoded: they go before the scaled copy is made.
     std::vector<uint8_t>().swap(bytes);
-    if (verdict == BmpVerdict::CutShort) {
+    if (verdict == PictureVerdict::CutShort) {
         return PictureLoad::CutShort;
     }
-    if (verdict == BmpVerdict::Picture) {
+    if (verdict == PictureVerdict::Picture) {
         // A photo comes decoded as the part it shows; a bitmap whole.
         const PixelRect part =
             common ? PixelRect{0, 0, decoded.width, decoded.height}

@@ -34,7 +34,7 @@ enum class PictureLoad {
     Unreadable,  // it cannot be opened (locked by another program, no access)
     CutShort,    // the beginning of a bitmap, shorter than its headers say: perhaps still
                  // being written
-    NotPicture,  // larger than kBmpMaxFileBytes (not read at all), or not a bitmap it can draw
+    NotPicture,  // larger than kPictureMaxFileBytes (not read at all), or not a bitmap it can draw
 };
 
 // Loads the file at `path`, whose stamp was just read as `stamp`, fitted to `width` x `height`

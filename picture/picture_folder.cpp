@@ -228,7 +228,7 @@ PictureShape ReadFolderPictureShape(const std::wstring& path) {
         return PictureShape::Unusable;
     }
     const uint64_t size = uint64_t{attributes.nFileSizeHigh} << 32 | attributes.nFileSizeLow;
-    if (size == 0 || size > kBmpMaxFileBytes) {
+    if (size == 0 || size > kPictureMaxFileBytes) {
         return PictureShape::Unusable;  // an empty file (or a pipe, never opened) or too big
     }
     const HANDLE file = CreateFileW(full.c_str(), GENERIC_READ,

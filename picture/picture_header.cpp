@@ -33,6 +33,15 @@ bool Starts(const uint8_t* bytes, size_t size, const char* magic, size_t length)
     return size >= length && std::memcmp(bytes, magic, length) == 0;
 }
 
+// A stated size: Found when neither side is zero.
+HeaderSize Stated(uint32_t w, uint32_t h, uint32_t* width, uint32_t* height) {
+    if (!w || !h) {
+        return HeaderSize::Invalid;
+    }
+    *width = w, *height = h;
+    return HeaderSize::Found;
+}
+
 // A TIFF structure (a TIFF file, or the one inside a JPEG's EXIF segment) of `size` bytes.
 struct Tiff {
     const uint8_t* bytes;
@@ -169,6 +178,53 @@ HeaderSize TiffSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t
     return HeaderSize::Found;
 }
 
+HeaderSize PngSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    if (!Has(size, 0, 24)) {
+        return HeaderSize::CutShort;
+    }
+    if (std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return HeaderSize::Invalid;
+    }
+    return Stated(Big32(bytes + 16), Big32(bytes + 20), width, height);
+}
+
+HeaderSize GifSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    if (!Has(size, 0, 10)) {
+        return HeaderSize::CutShort;
+    }
+    return Stated(Little16(bytes + 6), Little16(bytes + 8), width, height);
+}
+
+// Within the compressed data a marker byte is always followed by 0 or a restart marker, so
+// the first end-of-image marker after the first scan is the end.
+bool JpegEndsWhole(const uint8_t* bytes, size_t size) {
+    uint64_t scan = 0;
+    WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t) {
+        scan = marker == 0xDA ? static_cast<uint64_t>(s - bytes) : 0;
+        return marker != 0xDA;
+    });
+    for (uint64_t at = scan; scan && at + 1 < size; ++at) {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xD9) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PngEndsWhole(const uint8_t* bytes, size_t size) {
+    for (uint64_t at = 8; Has(size, at, 12);) {
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += uint64_t{12} + Big32(bytes + at);
+    }
+    return false;
+}
+
+bool GifEndsWhole(const uint8_t* bytes, size_t size) {
+    return size > 0 && bytes[size - 1] == ';';
+}
+
 // a x b, or the largest count when that does not fit: a hostile header's fields may be anything.
 uint64_t Times(uint64_t a, uint64_t b) {
     return a && b > std::numeric_limits<uint64_t>::max() / a ? std::numeric_limits<uint64_t>::max()
@@ -278,90 +334,94 @@ uint64_t GifDecoderBytes(const uint8_t* bytes, size_t size) {
     return total;
 }
 
+// Every format read: a new one is a row here (and its readers above).
+constexpr PictureFormatInfo kFormats[] = {
+    {PictureFormat::Bmp,
+     {{"BM", 2}},
+     L"*.bmp;*.dib",
+     PictureDecoder::Bitmap,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr},
+    {PictureFormat::Jpeg,
+     {{"\xFF\xD8\xFF", 3}},
+     L"*.jpg;*.jpeg;*.jpe",
+     PictureDecoder::Imaging,
+     JpegSize,
+     JpegEndsWhole,
+     ReadJpegOrientation,
+     JpegDecoderBytes},
+    {PictureFormat::Png,
+     {{"\x89PNG\r\n\x1A\n", 8}},
+     L"*.png",
+     PictureDecoder::Imaging,
+     PngSize,
+     PngEndsWhole,
+     nullptr,
+     PngDecoderBytes},
+    {PictureFormat::Gif,
+     {{"GIF87a", 6}, {"GIF89a", 6}},
+     L"*.gif",
+     PictureDecoder::Imaging,
+     GifSize,
+     GifEndsWhole,
+     nullptr,
+     GifDecoderBytes},
+    {PictureFormat::Tiff,
+     {{"II*\0", 4}, {"MM\0*", 4}},
+     L"*.tif;*.tiff",
+     PictureDecoder::Imaging,
+     TiffSize,
+     nullptr,
+     ReadTiffOrientation,
+     nullptr},
+};
+
 }  // namespace
 
+const PictureFormatInfo* FormatInfo(PictureFormat format) {
+    for (const PictureFormatInfo& f : kFormats) {
+        if (f.format == format) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring PictureFilePatterns() {
+    std::wstring patterns;
+    for (const PictureFormatInfo& f : kFormats) {
+        patterns += (patterns.empty() ? L"" : L";") + std::wstring(f.patterns);
+    }
+    return patterns;
+}
+
 PictureFormat SniffPictureFormat(const uint8_t* bytes, size_t size) {
-    if (Starts(bytes, size, "BM", 2)) {
-        return PictureFormat::Bmp;
-    }
-    if (Starts(bytes, size, "\xFF\xD8\xFF", 3)) {
-        return PictureFormat::Jpeg;
-    }
-    if (Starts(bytes, size, "\x89PNG\r\n\x1A\n", 8)) {
-        return PictureFormat::Png;
-    }
-    if (Starts(bytes, size, "GIF87a", 6) || Starts(bytes, size, "GIF89a", 6)) {
-        return PictureFormat::Gif;
-    }
-    if (Starts(bytes, size, "II*\0", 4) || Starts(bytes, size, "MM\0*", 4)) {
-        return PictureFormat::Tiff;
+    for (const PictureFormatInfo& f : kFormats) {
+        for (const PictureMagic& m : f.magic) {
+            if (m.length && Starts(bytes, size, m.bytes, m.length)) {
+                return f.format;
+            }
+        }
     }
     return PictureFormat::Unknown;
 }
 
 HeaderSize ReadPictureSize(PictureFormat format, const uint8_t* bytes, size_t size, uint32_t* width,
                            uint32_t* height) {
-    uint32_t w = 0, h = 0;
-    switch (format) {
-        case PictureFormat::Jpeg:
-            return JpegSize(bytes, size, width, height);
-        case PictureFormat::Tiff:
-            return TiffSize(bytes, size, width, height);
-        case PictureFormat::Png:
-            if (!Has(size, 0, 24)) {
-                return HeaderSize::CutShort;
-            }
-            if (std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-                return HeaderSize::Invalid;
-            }
-            w = Big32(bytes + 16), h = Big32(bytes + 20);
-            break;
-        case PictureFormat::Gif:
-            if (!Has(size, 0, 10)) {
-                return HeaderSize::CutShort;
-            }
-            w = Little16(bytes + 6), h = Little16(bytes + 8);
-            break;
-        default:
-            return HeaderSize::Invalid;
-    }
-    if (!w || !h) {
-        return HeaderSize::Invalid;
-    }
-    *width = w, *height = h;
-    return HeaderSize::Found;
+    const PictureFormatInfo* f = FormatInfo(format);
+    return f && f->readSize ? f->readSize(bytes, size, width, height) : HeaderSize::Invalid;
 }
 
 bool PictureEndsWhole(PictureFormat format, const uint8_t* bytes, size_t size) {
-    switch (format) {
-        case PictureFormat::Jpeg: {
-            // Within the compressed data a marker byte is always followed by 0 or a restart
-            // marker, so the first end-of-image marker after the first scan is the end.
-            uint64_t scan = 0;
-            WalkJpeg(bytes, size, [&](uint32_t marker, const uint8_t* s, size_t) {
-                scan = marker == 0xDA ? static_cast<uint64_t>(s - bytes) : 0;
-                return marker != 0xDA;
-            });
-            for (uint64_t at = scan; scan && at + 1 < size; ++at) {
-                if (bytes[at] == 0xFF && bytes[at + 1] == 0xD9) {
-                    return true;
-                }
-            }
-            return false;
-        }
-        case PictureFormat::Png:
-            for (uint64_t at = 8; Has(size, at, 12);) {
-                if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) {
-                    return true;
-                }
-                at += uint64_t{12} + Big32(bytes + at);
-            }
-            return false;
-        case PictureFormat::Gif:
-            return size > 0 && bytes[size - 1] == ';';
-        default:
-            return true;
-    }
+    const PictureFormatInfo* f = FormatInfo(format);
+    return !f || !f->endsWhole || f->endsWhole(bytes, size);
+}
+
+uint32_t ReadPictureOrientation(PictureFormat format, const uint8_t* bytes, size_t size) {
+    const PictureFormatInfo* f = FormatInfo(format);
+    return f && f->orientation ? f->orientation(bytes, size) : 1;
 }
 
 uint32_t ReadJpegOrientation(const uint8_t* bytes, size_t size) {
@@ -395,16 +455,8 @@ uint32_t ReadTiffOrientation(const uint8_t* bytes, size_t size) {
 }
 
 uint64_t StatedDecoderBytes(PictureFormat format, const uint8_t* bytes, size_t size) {
-    switch (format) {
-        case PictureFormat::Jpeg:
-            return JpegDecoderBytes(bytes, size);
-        case PictureFormat::Png:
-            return PngDecoderBytes(bytes, size);
-        case PictureFormat::Gif:
-            return GifDecoderBytes(bytes, size);
-        default:
-            return 0;
-    }
+    const PictureFormatInfo* f = FormatInfo(format);
+    return f && f->decoderBytes ? f->decoderBytes(bytes, size) : 0;
 }
 
 bool ReadTiffChunks(const uint8_t* bytes, size_t size, TiffChunks* chunks) {

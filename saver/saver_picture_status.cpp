@@ -11,12 +11,12 @@
 #include "picture/picture_codec.h"
 #include "picture/picture_folder.h"
 
-static_assert(uint64_t{kMaxShownSide} * kMaxShownSide == kBmpMaxPixels);
+static_assert(uint64_t{kMaxShownSide} * kMaxShownSide == kPictureMaxPixels);
 
 namespace {
 
 bool TooManyPixels(uint64_t width, uint64_t height) {
-    return width * height > kBmpMaxPixels;
+    return width * height > kPictureMaxPixels;
 }
 
 PictureStatus Verdict(ChoiceVerdict verdict, PictureFormat format = PictureFormat::Unknown,
@@ -27,9 +27,9 @@ PictureStatus Verdict(ChoiceVerdict verdict, PictureFormat format = PictureForma
 PictureStatus StatusOfBitmap(const uint8_t* bytes, size_t size) {
     BmpLayout layout{};
     switch (ReadBmpLayout(bytes, size, &layout)) {
-        case BmpVerdict::Picture:
+        case PictureVerdict::Picture:
             break;
-        case BmpVerdict::CutShort:
+        case PictureVerdict::CutShort:
             return Verdict(ChoiceVerdict::CutShort, PictureFormat::Bmp);
         default:
             return Verdict(ChoiceVerdict::NotPicture, PictureFormat::Bmp);
@@ -64,7 +64,7 @@ PictureStatus StatusOfFile(const std::wstring& path) {
     if (!GetFileSizeEx(file.get(), &size)) {
         return Verdict(ChoiceVerdict::Unreadable);
     }
-    if (static_cast<uint64_t>(size.QuadPart) > kBmpMaxFileBytes) {
+    if (static_cast<uint64_t>(size.QuadPart) > kPictureMaxFileBytes) {
         return Verdict(ChoiceVerdict::TooManyBytes);
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));

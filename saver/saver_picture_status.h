@@ -34,7 +34,7 @@ struct PictureStatus {
     uint64_t pictures;
 };
 
-// The side of the largest square picture the saver decodes (the pixel bound, kBmpMaxPixels).
+// The side of the largest square picture the saver decodes (the pixel bound, kPictureMaxPixels).
 inline constexpr uint32_t kMaxShownSide = 8192;
 
 // What the `size` bytes of a whole file show: Picture, NotPicture, CutShort, TooManyPixels or

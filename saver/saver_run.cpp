@@ -42,11 +42,14 @@ int RunPreview(HINSTANCE instance, uint64_t hostNumber) {
     return RunMessageLoop();
 }
 
-// The saver's background: the picture the user chose, in any format the load reads, covering
-// each screen with its proportions kept; the default b.bmp beside the saver otherwise.
+// The saver's background: the picture the user chose, in any format the load reads, or the
+// pictures of the folder chosen, as the slideshow's settings say, covering each screen with
+// its proportions kept; the default b.bmp beside the saver otherwise.
 void UseChosenPicture() {
     ReadCommonPictureFormats(true);
     SetBackgroundFit(PictureFit::Cover);
+    const SlideshowFields slides = LoadSaverSlideshow();
+    SetSlideshow(slides.intervalSeconds, slides.shuffle);
     SetBackgroundPicture(LoadSaverPicture().c_str());
 }
 

@@ -8,13 +8,14 @@
 #include "draw/draw_surface.h"
 #include "draw/rect.h"
 #include "field/frame_tick.h"
+#include "picture/picture_cache.h"
 
 // The most monitors the saver draws on; further ones stay black.
 inline constexpr int kMaxSaverScenes = 16;
 // The most buffers composed, one per size of monitor; monitors of further sizes get the
-// largest one stretched. As many as the picture cache keeps pictures, one per buffer size,
-// so that no frame reads the picture again.
-inline constexpr int kMaxSceneBuffers = 4;
+// largest one stretched. As many as sizes of picture are held, so that no frame reads the
+// picture again.
+inline constexpr int kMaxSceneBuffers = static_cast<int>(kPictureSizesHeld);
 
 // A buffer the frames are composed in, and what its last frame left there.
 struct SceneBuffer {

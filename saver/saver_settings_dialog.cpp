@@ -26,6 +26,7 @@
 #include "field/shape_field.h"
 #include "picture/bmp_decode.h"
 #include "picture/picture_codec.h"
+#include "picture/picture_header.h"
 #include "res/resource.h"
 #include "saver/saver_picture_status.h"
 #include "saver/saver_registry.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-// The extensions the saver reads: bitmaps, JPEG, PNG, GIF and TIFF.
-constexpr wchar_t kPicturePatterns[] = L"*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.tif;*.tiff";
 // The dialog's property that holds its tooltip.
 constexpr wchar_t kTipProperty[] = L"MarovelPathTip";
 // Room for the longest path the file dialog can give.
@@ -72,9 +71,10 @@ std::wstring FormatText(HWND dialog, UINT id, const std::vector<DWORD_PTR>& valu
 // "Pictures (*.bmp;...)", its patterns, "All files (*.*)", "*.*": each part ends in a zero,
 // and the list in a second one (the string's own).
 std::wstring PictureFilter(HWND dialog) {
-    std::wstring filter = LoadText(dialog, IDS_PICTURE_FILES) + L" (" + kPicturePatterns + L")";
+    const std::wstring patterns = PictureFilePatterns();  // every format the saver reads
+    std::wstring filter = LoadText(dialog, IDS_PICTURE_FILES) + L" (" + patterns + L")";
     filter += L'\0';
-    filter += kPicturePatterns;
+    filter += patterns;
     filter += L'\0';
     filter += LoadText(dialog, IDS_ALL_FILES) + L" (*.*)";
     filter += L'\0';
@@ -348,7 +348,7 @@ std::wstring StatusText(HWND dialog, const PictureStatus& s) {
             return FormatText(dialog, IDS_STATUS_TOO_MUCH_TO_DECODE,
                               {s.width, s.height, kPictureMaxDecodeBytes >> 20});
         case ChoiceVerdict::TooManyBytes:
-            return FormatText(dialog, IDS_STATUS_TOO_MANY_BYTES, {kBmpMaxFileBytes >> 20});
+            return FormatText(dialog, IDS_STATUS_TOO_MANY_BYTES, {kPictureMaxFileBytes >> 20});
         case ChoiceVerdict::Folder:
             return s.pictures == 1 ? LoadText(dialog, IDS_STATUS_FOLDER_ONE)
                                    : FormatText(dialog, IDS_STATUS_FOLDER_MANY,
@@ -558,9 +558,12 @@ void PaintPreview(LPARAM lParam) {
     }
 }
 
-// The background the preview draws: the chosen picture or folder as the saver shows it.
+// The background the preview draws: the chosen picture or folder as the saver shows it, a
+// folder changing and ordered as chosen.
 void PreviewPicture(HWND dialog) {
-    SetBackgroundPicture(Choices(dialog)->picture.c_str());
+    const SaverChoices* choices = Choices(dialog);
+    SetSlideshow(choices->slideshow.intervalSeconds, choices->slideshow.shuffle);
+    SetBackgroundPicture(choices->picture.c_str());
     RedrawPreview(dialog);
 }
 
@@ -651,14 +654,18 @@ void ChooseInterval(HWND dialog) {
     const HWND box = GetDlgItem(dialog, IDC_SLIDE_INTERVAL);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (at != CB_ERR) {
-        Choices(dialog)->slideshow.intervalSeconds =
-            static_cast<uint32_t>(SendMessageW(box, CB_GETITEMDATA, at, 0));
+        SlideshowFields& slideshow = Choices(dialog)->slideshow;
+        slideshow.intervalSeconds = static_cast<uint32_t>(SendMessageW(box, CB_GETITEMDATA, at, 0));
+        // The preview's folder changes at the new pace from its next picture on.
+        SetSlideshow(slideshow.intervalSeconds, slideshow.shuffle);
     }
 }
 
 void ChooseOrder(HWND dialog) {
     Choices(dialog)->slideshow.shuffle =
         IsDlgButtonChecked(dialog, IDC_SLIDE_SHUFFLE) == BST_CHECKED;
+    // A folder is listed in its order when it is shown: the preview shows it anew.
+    PreviewPicture(dialog);
 }
 
 // A typed number shows in the preview once it parses.

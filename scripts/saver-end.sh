@@ -43,13 +43,14 @@ if [ -n "$build_first" ]; then
     "$root/scripts/build.sh" >/dev/null || fail "build failed"
 fi
 [ -f "$saver" ] || fail "no saver at $saver"
+[ -f "$saver_values_exe" ] || fail "build first: $saver_values_exe is missing"
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
 
 env_dir=$build/win/end-env
 claim_env_dir "$env_dir" "saver-end.sh"
 MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "no Wine environment"
 saver_folder "$work/saver" "$saver"
-wine reg delete "$saver_key" /f </dev/null >/dev/null 2>&1 || true
+saver_values clear || fail "the saver's settings could not be cleared"
 
 openbox_pid=
 stop_openbox() {

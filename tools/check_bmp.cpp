@@ -26,20 +26,20 @@ int main(int argc, char** argv) {
         std::printf("its size cannot be read\n");
         return 1;
     }
-    if (static_cast<uint64_t>(size) > kBmpMaxFileBytes) {
+    if (static_cast<uint64_t>(size) > kPictureMaxFileBytes) {
         std::fclose(file);
         std::printf("it is larger than %llu MiB\n",
-                    static_cast<unsigned long long>(kBmpMaxFileBytes >> 20));
+                    static_cast<unsigned long long>(kPictureMaxFileBytes >> 20));
         return 1;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    DecodedBmp decoded;
+    DecodedPicture decoded;
     switch (DecodeBmp(bytes.data(), read, &decoded)) {
-        case BmpVerdict::Picture:
+        case PictureVerdict::Picture:
             return 0;
-        case BmpVerdict::NoPicture:
+        case PictureVerdict::NoPicture:
             std::printf("it is a Windows bitmap with no pixels, or a compression it cannot have\n");
             return 1;
         default:

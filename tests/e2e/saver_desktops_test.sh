@@ -7,7 +7,8 @@
 #     again for the new size;
 #   - on two monitors of different sizes side by side (Xephyr's Xinerama heads, which Wine
 #     reads as monitors with XRandR off): mixed_monitors_e2e_test.exe compares each monitor
-#     with the model's scene at that monitor's size.
+#     with the model's scene at that monitor's size, and on a landscape beside a portrait
+#     monitor shows a folder's pictures of each one's shape.
 # Both servers come from the package list; a missing one is a failure, not a skip. Uses a
 # Wine prefix of its own (ENV_DIR/prefix, made once) and ends everything it started.
 # Usage: saver_desktops_test.sh ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe
@@ -148,11 +149,14 @@ wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>
 rm -f "$work/b.bmp"
 
 # --- Two monitors of different sizes -------------------------------------------------------
-# A 4:3 pair, the smaller the background's own size; then a 16:9 beside a 5:4, x and y scaled
-# apart on both.
 set_monitors_from_xinerama on
 on_exit "WINEPREFIX='$env_dir/prefix' wineserver -k 2>/dev/null; WINEPREFIX='$env_dir/prefix' set_monitors_from_xinerama off"
-for heads in "1600x1200 1024x768" "1920x1080 1280x1024"; do
+# A 4:3 pair, the smaller the background's own size; a 16:9 beside a 5:4, x and y scaled apart
+# on both; a landscape beside a portrait monitor, for a folder's pictures of each shape.
+for run in "1600x1200 1024x768:-*Folder*" "1920x1080 1280x1024:-*Folder*" \
+    "1920x1080 1080x1920:*Folder*"; do
+    heads=${run%%:*}
+    filter=${run#*:}
     WINEPREFIX=$env_dir/prefix wineserver -k 2>/dev/null
     stop_xephyr "$env_dir"
     # shellcheck disable=SC2086 # one argument a monitor
@@ -160,9 +164,9 @@ for heads in "1600x1200 1024x768" "1920x1080 1280x1024"; do
         { echo "FAILED: Xephyr did not start with $heads"; failures=$((failures + 1)); continue; }
     use_display
     echo "monitors $heads:"
-    MAROVEL_SCR=$saver wine "$heads_test" </dev/null
+    MAROVEL_SCR=$saver wine "$heads_test" --gtest_filter="$filter" </dev/null
     rc=$?
-    check "each of $heads shows the scene at its own size (mixed_monitors_e2e_test: exit $rc)" \
+    check "each of $heads shows its own picture and scene (mixed_monitors_e2e_test: exit $rc)" \
         '[ $rc -eq 0 ]'
 done
 

@@ -1,8 +1,11 @@
 // End-to-end tests of the picture the user chose for Marovel.scr /s, on a 1024 x 768 virtual
-// desktop: a chosen picture that can be shown fills the screen; one that cannot (missing,
-// moved, locked, not a picture, cut short, a folder, a Linux pipe or a Windows pipe that never
-// answers, a drive that is not there, a small file that states a huge picture) gives the
-// default picture beside the saver, with the saver alive and ending on a key at once. On a
+// desktop: a chosen picture that can be shown fills the screen; a chosen folder shows each of
+// its pictures covering the screen in turn, cross-faded, never a black frame between them; a
+// picture or folder that cannot be shown (missing, moved, locked, not a picture, cut short, an
+// empty folder, a Linux pipe or a Windows pipe that never answers, a drive that is not there,
+// a small file that states a huge picture; a folder of no pictures, gone, holding only a pipe,
+// a loop or broken files) gives the default picture beside the saver, with the saver alive and
+// ending on a key at once. On a
 // screen of the size MAROVEL_PHOTO_SCREEN names (1920x1080 or 1080x1920, each a registration
 // of its own: one virtual desktop a process), a JPEG stored sideways is shown upright, covering
 // the screen as ImageMagick's decode of it covered and centred, with no black row or column.
@@ -38,13 +41,18 @@ constexpr COLORREF kChosenColour = RGB(200, 60, 30);
 constexpr DWORD kExitTimeoutMs = 10000;
 constexpr DWORD kSettledMs = 1500;
 
-void StoreSettings(const std::wstring& picture) {
+void StoreSettings(const std::wstring& picture, SlideshowFields slides = kDefaultSlideshow) {
     ClearSaverValues();
     ASSERT_TRUE(StoreSaverValues(0, 10, 900));  // no shapes, density 10, the default speed
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSaverKeyPath, 0, nullptr, 0, KEY_SET_VALUE,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
+    const DWORD interval = slides.intervalSeconds, shuffle = slides.shuffle ? 1 : 0;
+    RegSetValueExW(key, L"Interval", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&interval),
+                   sizeof interval);
+    RegSetValueExW(key, L"Shuffle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shuffle),
+                   sizeof shuffle);
     RegSetValueExW(key, L"Picture", 0, REG_SZ, reinterpret_cast<const BYTE*>(picture.c_str()),
                    static_cast<DWORD>((picture.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
@@ -194,6 +202,42 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
              WriteBytes(f.Path("huge.png"), PngClaimingAHugePicture());
              return Wide(f.Path("huge.png"));
          }},
+        {"a folder of no pictures",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("words").c_str(), nullptr);
+             WriteBytes(f.Path("words\\a.txt"), {'h', 'i', '\n'});
+             WriteBytes(f.Path("words\\b.jpg"), {'n', 'o', '\n'});
+             return Wide(f.Path("words"));
+         }},
+        {"a folder that has gone",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("gone").c_str(), nullptr);
+             WriteBmp24(f.Path("gone\\me.bmp").c_str(), 8, 8, [](int, int) { return 0; });
+             DeleteFileA(f.Path("gone\\me.bmp").c_str());
+             RemoveDirectoryA(f.Path("gone").c_str());
+             return Wide(f.Path("gone"));
+         }},
+        {"a folder holding a pipe that never answers",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("piped").c_str(), nullptr);
+             LinuxFiles::MakeFifo(LinuxFiles::UnixPath(f.Path("piped\\fifo.jpg").c_str()));
+             return Wide(f.Path("piped"));
+         }},
+        {"a folder whose subfolder loops back to it",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("loop").c_str(), nullptr);
+             LinuxFiles::Symlink(LinuxFiles::UnixPath(f.Path("loop").c_str()),
+                                 LinuxFiles::UnixPath(f.Path("loop\\again").c_str()));
+             return Wide(f.Path("loop"));
+         }},
+        {"a folder of broken files only",
+         [](const TempFolder& f) {
+             CreateDirectoryA(f.Path("broken").c_str(), nullptr);
+             WriteBytes(f.Path("broken\\cut.jpg"), JpegCutShort());
+             WriteBytes(f.Path("broken\\huge.png"), PngClaimingAHugePicture());
+             WriteBytes(f.Path("broken\\text.gif"), {'G', 'I', 'F', '8', '9', 'a', 0});
+             return Wide(f.Path("broken"));
+         }},
     };
     for (const Unshowable& c : cases) {
         ExpectShownAndEndsOnAKey(c.name, c.make(*folder_), kDefaultColour);
@@ -204,8 +248,67 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
     if (pipe != INVALID_HANDLE_VALUE) {
         CloseHandle(pipe);
     }
-    // The folder's removal would open the pipe, and wait for a writer, as the saver did.
+    // The folder's removal would open the pipes, and wait for a writer, as the saver did;
+    // and it would follow the loop.
     LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("fifo.jpg").c_str()));
+    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("piped\\fifo.jpg").c_str()));
+    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("loop\\again").c_str()));
+}
+
+// A folder of three pictures of one colour each, in name order, a change every 5 s (the
+// shortest interval): the screen shows each covering it whole in turn, the first as soon as it
+// is read, and from the first on never a black pixel: each change is a cross-fade, whose frames
+// blend two pictures none of whose channels is zero.
+TEST_F(SaverPicture, AFolderShowsEachPictureCoveringTheScreenInTurnWithNoBlackFrameBetween) {
+    const COLORREF colours[] = {RGB(200, 60, 30), RGB(30, 160, 220), RGB(120, 200, 60)};
+    CreateDirectoryA(folder_->Path("slides").c_str(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = folder_->Path("slides\\" + std::to_string(i + 1) + ".bmp");
+        ASSERT_TRUE(WriteBmp24(name.c_str(), 640, 360, [&](int, int) { return colours[i]; }));
+    }
+    StoreSettings(Wide(folder_->Path("slides")), {kMinSlideIntervalSeconds, false});
+    ASSERT_TRUE(user_input::MoveTo({500, 400}));
+    MarovelProcess process;
+    ASSERT_TRUE(process.StartSaver(saver_, "/s", kDesktop.name));
+    ASSERT_NE(process.WaitForSaverWindow(), nullptr) << "no saver window";
+    std::vector<int> shown;  // the pictures seen whole, each once a time it came
+    int blackCaptures = 0, captures = 0, blendCaptures = 0;
+    Pixels screen, black;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 22000 && shown.size() < 4) {
+        screen = CaptureScreen(kDesktop.Screen());
+        int whole = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (AllPixelsAre(screen, colours[i])) {
+                whole = i;
+            }
+        }
+        if (!shown.empty()) {
+            ++captures;
+            const bool anyBlack =
+                std::count(screen.colours.begin(), screen.colours.end(), RGB(0, 0, 0)) > 0;
+            if (anyBlack && !blackCaptures++) {
+                black = screen;
+            }
+            blendCaptures += whole < 0 && !anyBlack;
+        }
+        if (whole >= 0 && (shown.empty() || shown.back() != whole)) {
+            shown.push_back(whole);
+            std::cout << "picture " << whole + 1 << " whole at " << GetTickCount64() - start
+                      << " ms" << std::endl;
+        }
+        Sleep(50);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0})) << "the pictures seen whole, in turn";
+    EXPECT_EQ(blackCaptures, 0) << "of " << captures << " captures after the first picture; "
+                                << SaveArtefact(black, TestName() + "_black");
+    EXPECT_GT(blendCaptures, 0) << "no capture caught a cross-fade";
+    std::cout << captures << " captures, " << blendCaptures << " mid-fade" << std::endl;
+    EXPECT_TRUE(process.IsRunning());
+    user_input::Press(VK_ESCAPE);
+    DWORD code = 99;
+    EXPECT_TRUE(process.WaitForExit(kExitTimeoutMs, &code));
+    EXPECT_EQ(code, 0u);
 }
 
 // A JPEG stored sideways (EXIF orientation 6) chosen, on a screen of MAROVEL_PHOTO_SCREEN's

@@ -56,8 +56,8 @@ uint32_t AsRgb(uint32_t decoded) {
 }
 
 void ExpectPicture(const Bytes& bytes, const BmpPicture& picture, BmpHeaderKind header) {
-    DecodedBmp d;
-    ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), BmpVerdict::Picture);
+    DecodedPicture d;
+    ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), PictureVerdict::Picture);
     ASSERT_EQ(d.width, static_cast<uint32_t>(picture.width));
     ASSERT_EQ(d.height, static_cast<uint32_t>(picture.height));
     EXPECT_EQ(d.indexed, picture.bitCount <= 8);
@@ -212,8 +212,8 @@ TEST(BmpDecodeTest, AnNBitFieldIsWidenedSoThatFullScaleIs255) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = OneRow(c.bits, c.red, c.green, c.blue, c.values);
-        DecodedBmp d;
-        ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), BmpVerdict::Picture);
+        DecodedPicture d;
+        ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &d), PictureVerdict::Picture);
         ASSERT_FALSE(d.indexed);
         EXPECT_EQ(d.pixels, c.expected);
     }
@@ -232,33 +232,33 @@ const std::set<std::string> kCompleteButNotDecoded = {
 // Files whose layout is refused: cut short (including headers that state more pixels than
 // any file of the read bound holds), pointing past their end, of no known depth or header,
 // or not bitmaps at all. Every other file of the corpus is laid out whole.
-const std::map<std::string, BmpVerdict> kNotLaidOut = {
-    {"empty", BmpVerdict::CutShort},
-    {"bm_only", BmpVerdict::CutShort},
-    {"truncated_file_header", BmpVerdict::CutShort},
-    {"truncated_info_header", BmpVerdict::CutShort},
-    {"header_only", BmpVerdict::CutShort},
-    {"truncated_pixels", BmpVerdict::CutShort},
-    {"truncated_palette", BmpVerdict::CutShort},
-    {"huge_width", BmpVerdict::CutShort},
-    {"huge_height", BmpVerdict::CutShort},
-    {"most_negative_height", BmpVerdict::CutShort},
-    {"huge_both_32", BmpVerdict::CutShort},
-    {"huge_width_1bpp", BmpVerdict::CutShort},
-    {"row_size_overflow", BmpVerdict::CutShort},
-    {"pixel_offset_past_end", BmpVerdict::CutShort},
-    {"depth_0", BmpVerdict::NotBitmap},
-    {"depth_7", BmpVerdict::NotBitmap},
-    {"depth_64", BmpVerdict::NotBitmap},
-    {"compression_jpeg", BmpVerdict::NotBitmap},
-    {"compression_png", BmpVerdict::NotBitmap},
-    {"info_size_0", BmpVerdict::NotBitmap},
-    {"info_size_huge", BmpVerdict::NotBitmap},
-    {"rle8_no_end", BmpVerdict::CutShort},
-    {"png_file", BmpVerdict::NotBitmap},
-    {"text_file", BmpVerdict::NotBitmap},
-    {"noise", BmpVerdict::NotBitmap},
-    {"noise_large", BmpVerdict::NotBitmap},
+const std::map<std::string, PictureVerdict> kNotLaidOut = {
+    {"empty", PictureVerdict::CutShort},
+    {"bm_only", PictureVerdict::CutShort},
+    {"truncated_file_header", PictureVerdict::CutShort},
+    {"truncated_info_header", PictureVerdict::CutShort},
+    {"header_only", PictureVerdict::CutShort},
+    {"truncated_pixels", PictureVerdict::CutShort},
+    {"truncated_palette", PictureVerdict::CutShort},
+    {"huge_width", PictureVerdict::CutShort},
+    {"huge_height", PictureVerdict::CutShort},
+    {"most_negative_height", PictureVerdict::CutShort},
+    {"huge_both_32", PictureVerdict::CutShort},
+    {"huge_width_1bpp", PictureVerdict::CutShort},
+    {"row_size_overflow", PictureVerdict::CutShort},
+    {"pixel_offset_past_end", PictureVerdict::CutShort},
+    {"depth_0", PictureVerdict::NotBitmap},
+    {"depth_7", PictureVerdict::NotBitmap},
+    {"depth_64", PictureVerdict::NotBitmap},
+    {"compression_jpeg", PictureVerdict::NotBitmap},
+    {"compression_png", PictureVerdict::NotBitmap},
+    {"info_size_0", PictureVerdict::NotBitmap},
+    {"info_size_huge", PictureVerdict::NotBitmap},
+    {"rle8_no_end", PictureVerdict::CutShort},
+    {"png_file", PictureVerdict::NotBitmap},
+    {"text_file", PictureVerdict::NotBitmap},
+    {"noise", PictureVerdict::NotBitmap},
+    {"noise_large", PictureVerdict::NotBitmap},
 };
 
 TEST(BmpDecodeTest, EveryCorpusFileGetsTheVerdictItsBytesCallForAndNoFileCutShortDecodes) {
@@ -267,15 +267,16 @@ TEST(BmpDecodeTest, EveryCorpusFileGetsTheVerdictItsBytesCallForAndNoFileCutShor
         SCOPED_TRACE(c.name);
         names.insert(c.name);
         BmpLayout l;
-        const BmpVerdict laidOut = ReadBmpLayout(c.bytes.data(), c.bytes.size(), &l);
+        const PictureVerdict laidOut = ReadBmpLayout(c.bytes.data(), c.bytes.size(), &l);
         const auto refused = kNotLaidOut.find(c.name);
-        EXPECT_EQ(laidOut, refused == kNotLaidOut.end() ? BmpVerdict::Picture : refused->second);
-        DecodedBmp d;
-        const BmpVerdict decoded = DecodeBmp(c.bytes.data(), c.bytes.size(), &d);
-        EXPECT_EQ(decoded, laidOut != BmpVerdict::Picture         ? laidOut
-                           : kCompleteButNotDecoded.count(c.name) ? BmpVerdict::NoPicture
-                                                                  : BmpVerdict::Picture);
-        if (decoded != BmpVerdict::Picture) {
+        EXPECT_EQ(laidOut,
+                  refused == kNotLaidOut.end() ? PictureVerdict::Picture : refused->second);
+        DecodedPicture d;
+        const PictureVerdict decoded = DecodeBmp(c.bytes.data(), c.bytes.size(), &d);
+        EXPECT_EQ(decoded, laidOut != PictureVerdict::Picture     ? laidOut
+                           : kCompleteButNotDecoded.count(c.name) ? PictureVerdict::NoPicture
+                                                                  : PictureVerdict::Picture);
+        if (decoded != PictureVerdict::Picture) {
             EXPECT_EQ(d.width, 0u);
             EXPECT_TRUE(d.pixels.empty() && d.indices.empty());
             continue;
@@ -295,9 +296,9 @@ TEST(BmpDecodeTest, EveryCorpusFileGetsTheVerdictItsBytesCallForAndNoFileCutShor
                                 ? l.imageSize
                                 : l.rowBytes * l.rows);
         for (size_t length = 0; length < c.bytes.size(); ++length) {
-            DecodedBmp cut;
+            DecodedPicture cut;
             ASSERT_EQ(DecodeBmp(c.bytes.data(), length, &cut),
-                      length >= promised ? BmpVerdict::Picture : BmpVerdict::CutShort)
+                      length >= promised ? PictureVerdict::Picture : PictureVerdict::CutShort)
                 << length;
         }
     }
@@ -329,13 +330,13 @@ TEST(BmpDecodeTest, EveryProperPrefixOfAWellFormedFileIsCutShortAndExtraBytesDoN
         SCOPED_TRACE(f);
         std::vector<uint8_t> bytes = files[f];
         BmpLayout l;
-        ASSERT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), BmpVerdict::Picture);
+        ASSERT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), PictureVerdict::Picture);
         for (size_t length = 0; length < bytes.size(); ++length) {
-            ASSERT_EQ(ReadBmpLayout(bytes.data(), length, &l), BmpVerdict::CutShort)
+            ASSERT_EQ(ReadBmpLayout(bytes.data(), length, &l), PictureVerdict::CutShort)
                 << "a prefix of " << length << " of " << bytes.size() << " bytes";
         }
         bytes.resize(bytes.size() + 100, 0xEE);
-        EXPECT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), BmpVerdict::Picture);
+        EXPECT_EQ(ReadBmpLayout(bytes.data(), bytes.size(), &l), PictureVerdict::Picture);
     }
 }
 
@@ -346,22 +347,22 @@ TEST(BmpDecodeTest, TheLengthHandedInIsTheFiles) {
         const char* name;
         const uint8_t* bytes;
         size_t size;
-        BmpVerdict verdict;
+        PictureVerdict verdict;
     };
     const Case cases[] = {
-        {"the whole file", bytes.data(), bytes.size(), BmpVerdict::Picture},
-        {"its first 60 bytes", bytes.data(), 60, BmpVerdict::CutShort},
-        {"one byte short", bytes.data(), bytes.size() - 1, BmpVerdict::CutShort},
-        {"17 bytes", bytes.data(), 17, BmpVerdict::CutShort},
-        {"nothing", nullptr, 0, BmpVerdict::CutShort},
-        {"\"B\" alone", reinterpret_cast<const uint8_t*>("B"), 1, BmpVerdict::CutShort},
-        {"\"P\" alone", reinterpret_cast<const uint8_t*>("P"), 1, BmpVerdict::NotBitmap},
+        {"the whole file", bytes.data(), bytes.size(), PictureVerdict::Picture},
+        {"its first 60 bytes", bytes.data(), 60, PictureVerdict::CutShort},
+        {"one byte short", bytes.data(), bytes.size() - 1, PictureVerdict::CutShort},
+        {"17 bytes", bytes.data(), 17, PictureVerdict::CutShort},
+        {"nothing", nullptr, 0, PictureVerdict::CutShort},
+        {"\"B\" alone", reinterpret_cast<const uint8_t*>("B"), 1, PictureVerdict::CutShort},
+        {"\"P\" alone", reinterpret_cast<const uint8_t*>("P"), 1, PictureVerdict::NotBitmap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BmpLayout l;
         EXPECT_EQ(ReadBmpLayout(c.bytes, c.size, &l), c.verdict);
-        DecodedBmp d;
+        DecodedPicture d;
         EXPECT_EQ(DecodeBmp(c.bytes, c.size, &d), c.verdict);
     }
 }
@@ -404,8 +405,8 @@ TEST(BmpDecodeTest, EveryPictureBothReadIsDecodedToImageMagicksPixels) {
     int compared = 0, equal = 0;
     for (const BmpCase& c : HostileBmpCorpus()) {
         SCOPED_TRACE(c.name);
-        DecodedBmp d;
-        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &d) != BmpVerdict::Picture) {
+        DecodedPicture d;
+        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &d) != PictureVerdict::Picture) {
             continue;
         }
         const std::string path = folder.path() + "/" + c.name + ".bmp";

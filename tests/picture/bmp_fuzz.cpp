@@ -20,19 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t* file = size ? bytes.get() : nullptr;
     BmpLayout layout;
-    const BmpVerdict laidOut = ReadBmpLayout(file, size, &layout);
-    DecodedBmp d;
-    const BmpVerdict decoded = DecodeBmp(file, size, &d, kFuzzMaxPixels);
+    const PictureVerdict laidOut = ReadBmpLayout(file, size, &layout);
+    DecodedPicture d;
+    const PictureVerdict decoded = DecodeBmp(file, size, &d, kFuzzMaxPixels);
     // The decoder reads the layout once and adds only its own refusal; a file laid out whole
     // holds every byte the layout names.
-    if ((laidOut == BmpVerdict::NoPicture) ||
-        (laidOut != BmpVerdict::Picture && decoded != laidOut) ||
-        (laidOut == BmpVerdict::Picture && decoded != BmpVerdict::Picture &&
-         decoded != BmpVerdict::NoPicture) ||
-        (laidOut == BmpVerdict::Picture && (layout.headerEnd > size || layout.pixelStart > size))) {
+    if ((laidOut == PictureVerdict::NoPicture) ||
+        (laidOut != PictureVerdict::Picture && decoded != laidOut) ||
+        (laidOut == PictureVerdict::Picture && decoded != PictureVerdict::Picture &&
+         decoded != PictureVerdict::NoPicture) ||
+        (laidOut == PictureVerdict::Picture &&
+         (layout.headerEnd > size || layout.pixelStart > size))) {
         std::abort();
     }
-    if (decoded == BmpVerdict::Picture) {
+    if (decoded == PictureVerdict::Picture) {
         const size_t count = static_cast<size_t>(d.width) * d.height;
         if (d.width == 0 || d.height == 0 || count > kFuzzMaxPixels ||
             (d.indexed ? d.indices.size() != static_cast<size_t>(d.stride) * d.height ||

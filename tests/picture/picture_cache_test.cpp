@@ -364,27 +364,28 @@ TEST_F(PictureCacheTest, EachLoadGetsANewGenerationAndAnUnchangedFileKeepsIts) {
     EXPECT_NE(g_pictureCache.LastGeneration(), first);
 }
 
-TEST_F(PictureCacheTest, KeepsAtMostFourEntriesAndReleasesTheLeastRecentlyUsed) {
-    const COLORREF colours[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
-                                RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
+TEST_F(PictureCacheTest, KeepsAtMostItsCapacityAndReleasesTheLeastRecentlyUsed) {
+    constexpr int kFull = static_cast<int>(PictureCache::kCapacity);
+    const auto name = [](int i) { return "p" + std::to_string(i) + ".bmp"; };
     std::vector<HDC> dcs;
-    for (int i = 0; i < 4; ++i) {
-        SolidPicture("p" + std::to_string(i) + ".bmp", colours[i]);
-        dcs.push_back(g_pictureCache.Find(Path("p" + std::to_string(i) + ".bmp").c_str(), 8, 8));
+    for (int i = 0; i < kFull; ++i) {
+        SolidPicture(name(i), RGB(255 - 20 * i, 20 * i, i % 2 ? 255 : 0));
+        dcs.push_back(g_pictureCache.Find(Path(name(i)).c_str(), 8, 8));
     }
     // p0 is used again, so p1 is now the least recently used.
-    EXPECT_EQ(g_pictureCache.Find(Path("p0.bmp").c_str(), 8, 8), dcs[0]);
+    EXPECT_EQ(g_pictureCache.Find(Path(name(0)).c_str(), 8, 8), dcs[0]);
     const HBITMAP p1Bitmap = static_cast<HBITMAP>(GetCurrentObject(dcs[1], OBJ_BITMAP));
 
-    SolidPicture("p4.bmp", colours[4]);
-    ASSERT_NE(g_pictureCache.Find(Path("p4.bmp").c_str(), 8, 8), nullptr);
+    SolidPicture(name(kFull), RGB(0, 255, 255));
+    ASSERT_NE(g_pictureCache.Find(Path(name(kFull)).c_str(), 8, 8), nullptr);
     EXPECT_EQ(g_pictureCache.size(), PictureCache::kCapacity);
     EXPECT_EQ(GetObjectType(dcs[1]), 0u) << "the evicted entry's DC is deleted";
     EXPECT_EQ(GetObjectType(p1Bitmap), 0u) << "the evicted entry's bitmap is deleted";
-    for (int i : {0, 2, 3}) {
-        EXPECT_EQ(g_pictureCache.Find(Path("p" + std::to_string(i) + ".bmp").c_str(), 8, 8),
-                  dcs[static_cast<size_t>(i)])
-            << "p" << i << " is still cached";
+    for (int i = 0; i < kFull; ++i) {
+        if (i != 1) {
+            EXPECT_EQ(g_pictureCache.Find(Path(name(i)).c_str(), 8, 8), dcs[static_cast<size_t>(i)])
+                << "p" << i << " is still cached";
+        }
     }
 }
 
@@ -397,7 +398,8 @@ TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
                               g_pictureCache.Clear();
                           }};
     ExpectFlat(check, [this, base](int frame) {
-        const std::string name = "p" + std::to_string(frame % 6) + ".bmp";
+        constexpr int kFiles = static_cast<int>(PictureCache::kCapacity) + 2;
+        const std::string name = "p" + std::to_string(frame % kFiles) + ".bmp";
         switch (frame % 4) {
             case 0:
                 SolidPicture(name, RGB(frame, 0, 0), 8 + frame % 3, 8);
@@ -412,7 +414,7 @@ TEST_F(PictureCacheTest, LeavesNoGdiObjectsBehind) {
                 break;
         }
         surface.ClearBlack();
-        Blend(name, "p" + std::to_string((frame + 1) % 6) + ".bmp");
+        Blend(name, "p" + std::to_string((frame + 1) % kFiles) + ".bmp");
         Blend(name);
         ASSERT_LE(g_pictureCache.size(), PictureCache::kCapacity);
         ASSERT_LE(GdiObjectCount(), base + 2 * static_cast<int>(g_pictureCache.size()));

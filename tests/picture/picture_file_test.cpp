@@ -167,8 +167,8 @@ TEST_F(PictureFileTest, AFileLongerThanTheReadBoundIsBlack) {
         bool drawn;
     };
     const Case cases[] = {
-        {"at the bound", kBmpMaxFileBytes, true},
-        {"one byte past it", kBmpMaxFileBytes + 1, false},
+        {"at the bound", kPictureMaxFileBytes, true},
+        {"one byte past it", kPictureMaxFileBytes + 1, false},
         {"4.8 GB", 4800000000ull, false},
     };
     for (const Case& c : cases) {
@@ -357,8 +357,8 @@ TEST_F(PictureFileTest, ScaledPicturesAreTheLoadersForEveryCorpusFileItReadsRigh
     int readRight = 0, readWrong = 0;
     for (const BmpCase& c : HostileBmpCorpus()) {
         SCOPED_TRACE(c.name);
-        DecodedBmp decoded;
-        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &decoded) != BmpVerdict::Picture) {
+        DecodedPicture decoded;
+        if (DecodeBmp(c.bytes.data(), c.bytes.size(), &decoded) != PictureVerdict::Picture) {
             continue;  // the loader is never handed a file cut short: it reads past the end
         }
         ASSERT_TRUE(WriteFileBytes(Path("b.bmp"), c.bytes));
@@ -421,7 +421,7 @@ TEST_F(PictureFileTest, AFileThatCannotBeShownIsNotReadAgainUntilItChanges) {
          std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), 0, 1},
         {"a PNG named b.bmp", HostileBmpBytes("png_file"), 0, 1},
         {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, 0, 1},
-        {"over the read bound", whole, kBmpMaxFileBytes + 1, 0},
+        {"over the read bound", whole, kPictureMaxFileBytes + 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
