@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "picture/picture_cache.h"
 #include "draw/draw_surface.h"
 #include "draw/sizes.h"
@@ -42,17 +43,6 @@ constexpr int kTimedFrames = 300;
 constexpr int kBackgroundCalls = 60;
 constexpr int kSurfaceWidth = kMainBufferWidth;
 constexpr int kSurfaceHeight = kMainBufferHeight;
-
-double NowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / ticksPerMs;
-}
 
 struct Stats {
     double median;
