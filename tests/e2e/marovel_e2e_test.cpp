@@ -79,9 +79,10 @@ TEST(MarovelExe, IsAGuiProgramNeedingOnlySystemLibraries) {
         libraries.insert(name);
     }
     // ole32: the imaging component's COM entry points, which the shared picture reading links
-    // for the saver's photos; every Windows has it.
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll",
-                                          "ole32.dll"};
+    // for the saver's photos; shlwapi: the shell's name order, which the same reading links for
+    // the saver's folders. Every Windows has both.
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",
+                                          "msvcrt.dll",   "ole32.dll",  "shlwapi.dll"};
     for (const std::string& name : libraries) {
         EXPECT_EQ(system.count(name), 1u) << "imports " << name;
     }
