@@ -16,6 +16,7 @@
 
 #include "tests/picture/linux_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wide_file.h"
 #include "tools/plain_bmp.h"
 
 namespace {
@@ -24,21 +25,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::wstring Wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());  // the temporary folder's path is ASCII
-}
-
-bool Write(const std::wstring& path, const Bytes& bytes) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD wrote = 0;
-    const bool ok =
-        bytes.empty() ||
-        (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
-         wrote == bytes.size());
-    CloseHandle(file);
-    return ok;
 }
 
 Bytes Bmp(int32_t width, int32_t height) {
@@ -219,7 +205,7 @@ class FolderTree {
         ASSERT_TRUE(CreateDirectoryW(AnyLength(Path(name)).c_str(), nullptr));
     }
     void File(const std::wstring& name, const Bytes& bytes) {
-        ASSERT_TRUE(Write(AnyLength(Path(name)), bytes));
+        ASSERT_TRUE(WriteWideFile(AnyLength(Path(name)), bytes));
     }
 
   private:
@@ -319,7 +305,7 @@ TEST(PictureFolder, TellsAPicturesShapeFromItsHeadersAfterItsOrientation) {
     };
     for (const auto& c : cases) {
         const std::wstring path = tree.Path(c.name);
-        ASSERT_TRUE(Write(path, c.bytes));
+        ASSERT_TRUE(WriteWideFile(path, c.bytes));
         EXPECT_EQ(ReadFolderPictureShape(path), c.shape) << Narrow(c.name);
     }
     EXPECT_EQ(ReadFolderPictureShape(tree.Path(L"empty.jpg")), PictureShape::Unusable);
@@ -394,7 +380,7 @@ TEST(PictureFolder, AFolderWithNothingToShowEndsInNoPicture) {
             if (name.back() == L'\\') {
                 ASSERT_TRUE(CreateDirectoryW((root + L"\\" + name).c_str(), nullptr));
             } else {
-                ASSERT_TRUE(Write(root + L"\\" + name, bytes));
+                ASSERT_TRUE(WriteWideFile(root + L"\\" + name, bytes));
             }
         }
         const std::string unix = LinuxFiles::UnixPath(temp.path().c_str());
@@ -414,7 +400,7 @@ TEST(PictureFolder, AFolderWithNothingToShowEndsInNoPicture) {
     // Gone: never there, a file, or removed between two steps.
     TempFolder temp("folder-gone");
     EXPECT_EQ(FirstChoice(Wide(temp.Path("never there"))), SlideChoice::Kind::NoPicture);
-    ASSERT_TRUE(Write(Wide(temp.Path("file.bmp")), Bmp(8, 4)));
+    ASSERT_TRUE(WriteWideFile(Wide(temp.Path("file.bmp")), Bmp(8, 4)));
     EXPECT_EQ(FirstChoice(Wide(temp.Path("file.bmp"))), SlideChoice::Kind::NoPicture);
     for (const std::wstring& path : {Wide(temp.Path("never there")), Wide(temp.Path("file.bmp"))}) {
         PictureFolderListing listing(path);
@@ -470,7 +456,7 @@ TEST(PictureFolder, TenThousandFilesAreListedABoundedStepAtATime) {
     const int kFiles = 10000;
     const Bytes picture = Bmp(2, 1);
     for (int i = 0; i < kFiles; ++i) {
-        ASSERT_TRUE(Write(root + L"\\写真 " + std::to_wstring(i) + L".bmp", picture));
+        ASSERT_TRUE(WriteWideFile(root + L"\\写真 " + std::to_wstring(i) + L".bmp", picture));
     }
     PictureFolderListing listing(root);
     std::vector<std::wstring> names;

@@ -16,6 +16,7 @@
 #include "picture/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/pixels.h"
+#include "tests/support/wide_file.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ bool AnsiCanSpell(const std::wstring& name) {
     BOOL lost = FALSE;
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr, &lost);
     return !lost;
-}
-
-bool WriteWide(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
 }
 
 class PicturePathTest : public ::testing::Test {
@@ -109,8 +97,8 @@ TEST_F(PicturePathTest, APictureInAFolderOfAnyScriptIsDrawnUnderThisCodePage) {
         unspellable += !AnsiCanSpell(folder);
         std::error_code error;
         ASSERT_TRUE(std::filesystem::create_directories(dir, error)) << error.message();
-        ASSERT_TRUE(WriteWide(dir + L"\\b.bmp", bytes));
-        ASSERT_TRUE(WriteWide(dir + L"\\\u5199\u771f.bmp", bytes));  // 写真.bmp
+        ASSERT_TRUE(WriteWideFile(dir + L"\\b.bmp", bytes));
+        ASSERT_TRUE(WriteWideFile(dir + L"\\\u5199\u771f.bmp", bytes));  // 写真.bmp
 
         // As the frame asks: the relative name, from the current directory.
         ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));

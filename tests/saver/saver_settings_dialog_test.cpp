@@ -27,6 +27,7 @@
 #include "tests/support/marovel_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_fit.h"
+#include "tests/support/wide_file.h"
 #include "tests/support/window_helpers.h"
 
 namespace {
@@ -46,20 +47,6 @@ struct Texts {
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool done =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    CloseHandle(file);
-    return done;
 }
 
 // A PNG's signature and header chunk stating `width` x `height`, and nothing after it.
@@ -97,7 +84,7 @@ class SaverSettingsDialogTest : public ::testing::Test {
     std::wstring In(const std::wstring& name) const { return Wide(folder_.path()) + L"\\" + name; }
     // A file of the test's folder, written with `bytes`; its full path.
     std::wstring Write(const std::wstring& name, const std::string& bytes) {
-        EXPECT_TRUE(WriteAll(In(name), bytes)) << Spelled(name);
+        EXPECT_TRUE(WriteWideFile(In(name), bytes)) << Spelled(name);
         return In(name);
     }
     std::wstring Folder(const std::wstring& name) {
