@@ -129,7 +129,11 @@ enum class Shows {
     NothingUntilTriedAgain,
 };
 
-// Every state a file can be put in, one row each, each from a picture that was drawn.
+// Every state a file can be put in, one row each, each from a picture that was drawn. This
+// proves what each state shows; that a state that cannot be shown is read once and not again
+// until the file changes (the reads counted, a file over the bound never opened) is
+// picture_file_test's AFileThatCannotBeShownIsNotReadAgainUntilItChanges, which this does not
+// count.
 TEST_F(PictureCacheTest, EachChangeToTheFileShowsAsItsRuleSays) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     const auto write = [this](const std::vector<uint8_t>& bytes) {
