@@ -198,7 +198,9 @@ TEST_F(PictureCacheTest, EachChangeToTheFileShowsAsItsRuleSays) {
         {"cut short: half the pixels", [&] { write(HostileBmpBytes("truncated_pixels")); },
          Shows::TheLastPictureForAWhile},
         // The tests run as root, which ignores permission bits on Linux; an open handle that
-        // shares nothing makes the file unreadable to every other opener.
+        // shares nothing makes the file unreadable to every other opener. (The saver given a
+        // locked picture is not run end to end for it: this row proves it shows nothing;
+        // saver_picture_e2e_test shows the default coming for the kinds that take other ways.)
         {"locked against reading",
          [&] {
              // Another picture, locked before it is read: a lock alone changes nothing.
