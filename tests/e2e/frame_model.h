@@ -61,6 +61,22 @@ struct FrameCheck {
 FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
                       const std::vector<RECT>& hidden = {});
 
+// Captures with `capture()`, one every `stepMs`, until a capture shows `expected` by
+// CheckFrame's rule (`hidden` left out), for up to `timeoutMs`; leaves the last capture and its
+// check in `*shown` and `*check`. True when one did.
+template <typename Capture>
+bool WaitForFrame(Capture capture, const FrameExpectation& expected,
+                  const std::vector<RECT>& hidden, DWORD timeoutMs, DWORD stepMs, Pixels* shown,
+                  FrameCheck* check) {
+    return WaitFor(
+        [&] {
+            *shown = capture();
+            *check = CheckFrame(*shown, expected, hidden);
+            return check->Matches();
+        },
+        timeoutMs, stepMs);
+}
+
 // The same comparison for a capture that shows the 1024 x 768 scene scaled into `scene`
 // (capture coordinates): each probe is looked up at the centre of its scaled pixel, and only
 // where the model is certain of the probe's neighbours too, as every edge of the scaled scene
