@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,12 @@ bool WaitForFrame(Capture capture, const FrameExpectation& expected,
         },
         timeoutMs, stepMs);
 }
+
+// The end of a wait for a frame: keeps its last capture, `shown`, as the artefact `artefact`;
+// a failure naming the artefact and what `check` found differing when the frame never showed
+// (`seen` false).
+::testing::AssertionResult FrameShown(bool seen, const Pixels& shown, const FrameCheck& check,
+                                      const std::string& artefact);
 
 // The same comparison for a capture that shows the 1024 x 768 scene scaled into `scene`
 // (capture coordinates): each probe is looked up at the centre of its scaled pixel, and only

@@ -161,9 +161,7 @@ class MarovelEndToEnd : public testing::Test {
         FrameCheck check;
         const bool seen = ::WaitForFrame([main] { return CaptureClient(main); }, expected, hidden,
                                          kFrameTimeoutMs, 30, &shown, &check);
-        const std::string saved = SaveArtefact(shown, TestName() + "_frame");
-        EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
-                          << "): " << check.Describe();
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_frame"));
         return shown;
     }
 

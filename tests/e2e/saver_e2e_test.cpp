@@ -141,9 +141,7 @@ class SaverEndToEnd : public testing::Test {
         FrameCheck check;
         const bool seen = WaitForFrame([] { return CaptureScreen(kDesktop.Screen()); }, expected,
                                        {}, timeoutMs, 50, &shown, &check);
-        const std::string saved = SaveArtefact(shown, TestName() + "_screen");
-        EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
-                          << "): " << check.Describe();
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_screen"));
         return seen;
     }
 
