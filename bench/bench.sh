@@ -3,10 +3,10 @@
 # table. Not part of the test run: timings are shown here, never asserted.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/bench.sh [--no-build]
+usage: bench/bench.sh [--no-build]
 
 Runs the frame benchmark under Wine: FrameTick against a raster floor at densities 10, 100
 and 1000 for each kind, the background step with and without the picture cache, and the long

@@ -6,10 +6,10 @@
 # it; bench/README.md holds the figures and how they were read.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST] [--heads LIST]
+usage: bench/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST] [--heads LIST]
                             [--saver FILE]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)

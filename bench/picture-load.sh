@@ -5,10 +5,10 @@
 # the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/picture-load.sh [--no-build] [--saver FILE] [--runs N] [--picture FILE]...
+usage: bench/picture-load.sh [--no-build] [--saver FILE] [--runs N] [--picture FILE]...
                                [--refused FILE]...
 
 Runs Marovel.scr /s on a 1920 x 1080 x 24 Xvfb of its own, with no shapes (kind none), once

@@ -6,10 +6,10 @@
 # holding the session would make it leave). bench/README.md holds the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/saver-end.sh [--no-build] [--runs N] [--saver FILE]
+usage: bench/saver-end.sh [--no-build] [--runs N] [--saver FILE]
 
 For each desktop (no window manager, then openbox) and each input (Escape, a left click),
 N times (default 5): starts Marovel.scr /s at its defaults, waits 1.5 s (past the second in

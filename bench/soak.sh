@@ -9,10 +9,10 @@
 #
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
+usage: bench/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
 
 --churn runs another soak: the default settings with rectangles, no dialogs, while a Linux
 loop in the program's folder replaces b.bmp as fast as a person's tools might: the good

@@ -3,10 +3,10 @@
 # docs/. `--help` says what each part does; bench/README.md holds the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/slideshow-bench.sh [--no-build] [--saver FILE] [--seconds N] PART...
+usage: bench/slideshow-bench.sh [--no-build] [--saver FILE] [--seconds N] PART...
 
 PARTs, each on an X server of its own, the saver with no shapes but where said:
   shots     docs/saver-folder-fade.png: 1280 x 720, ellipses over a folder of two pictures,
