@@ -12,8 +12,9 @@
 #   - the saver started from a folder of its own (saver_folder, start_saver,
 #     prefix_processes, saver_process, status_kib, stop_measured), its stored settings
 #     (saver_values);
-#   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
-#     fill_first_dialog, main_shown, leave_through_file_exit).
+#   - the program's windows through the X server (wait_for, visible_windows, main_shown,
+#     leave_through_file_exit), its settings dialog through the build's driver
+#     (settings_driver, fill_first_dialog).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -592,47 +593,44 @@ stop_measured() {
     measured_pid=
 }
 
-# The keys that type a number.
-keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
-
-# fill_settings DIALOG DOWNS DENSITY SPEED: fills the settings dialog in window DIALOG from
-# the keyboard. It opens with the focus on "GO!": DOWNS presses of Down walk into the kind
-# buttons (line, rectangle, ellipse) and select as they go; Tab moves to the density field
-# and then the speed field, selecting their text; Enter leaves through "GO!".
-fill_settings() {
-    local dialog=$1 downs=$2 density=$3 speed=$4 keys=() density_keys speed_keys i
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
-    for ((i = 0; i < downs; i++)); do keys+=(Down); done
-    read -ra density_keys <<<"$(keys_for "$density")"
-    read -ra speed_keys <<<"$(keys_for "$speed")"
-    keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
-    xdotool key --delay 30 "${keys[@]}"
+# settings_driver ARGUMENT...: fills the settings dialog of the Marovel.exe running in the
+# exported prefix, the first one shown or one reopened, through the build's settings_driver
+# (tests/e2e/settings_driver.cpp: the end-to-end tests' driver, clicks and keys sent through
+# the window system), and waits for the main window: --kind none|line|rect|ellipse, --density
+# N, --speed N, --leave go|enter|escape, --timeout SECONDS, --maximise. Exit code 0 when done,
+# 1 when a step failed (said on stderr), 2 for wrong arguments. Its output goes through files,
+# as saver_values' does.
+settings_driver_exe=$build/win/tests/e2e/settings_driver.exe
+settings_driver() {
+    local out rc=0
+    out=$(mktemp)
+    wine "$settings_driver_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    cat "$out"
+    cat "$out.err" >&2
+    rm -f "$out" "$out.err"
+    return "$rc"
 }
 
-# fill_first_dialog DOWNS DENSITY SPEED LOG: waits for the settings dialog, the first window
-# the program shows (its output in LOG), and fills it; sets `dialog`. A window manager may
-# give it more than one X window of the class: the one that takes the focus is the one.
+# fill_first_dialog KIND DENSITY SPEED LOG: waits for the settings dialog, the first window
+# the program shows (its output in LOG), fills it with settings_driver and leaves it by Enter;
+# sets `dialog` to its X windows (a window manager may give it more than one).
 dialog=
 fill_first_dialog() {
     wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $4)"
-    local window
-    for window in $(visible_windows); do
-        if fill_settings "$window" "$1" "$2" "$3"; then
-            dialog=$window
-            return 0
-        fi
-    done
-    fail "cannot give the settings dialog the keyboard focus"
+    dialog=$(visible_windows)
+    settings_driver --kind "$1" --density "$2" --speed "$3" --leave enter >/dev/null ||
+        fail "the settings dialog could not be filled (Wine's output: $4)"
 }
 
-# main_shown: whether the one window shown is another than `dialog`, so the main window once
-# the dialog has gone; sets `main` from that same look (a second look can fall between Wine's
+# main_shown: whether the one window shown is none of `dialog`'s, so the main window once the
+# dialog has gone; sets `main` from that same look (a second look can fall between Wine's
 # unmapping and mapping of a window).
 main=
 main_shown() {
     local shown
     shown=$(visible_windows)
-    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$dialog" ] && main=$shown
+    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && ! grep -qxF -- "$shown" <<<"$dialog" &&
+        main=$shown
 }
 
 # leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,
