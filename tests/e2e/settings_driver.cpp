@@ -3,12 +3,14 @@
 // for the scripts and benchmarks that start the real program at chosen settings.
 //
 //   settings_driver.exe --density N --speed N [--kind none|line|rect|ellipse]
-//                       [--leave go|enter|escape] [--timeout SECONDS] [--maximise]
+//                       [--leave go|enter|escape] [--timeout SECONDS] [--maximise | --saver]
 //
 // Waits for the settings dialog (the first one shown, or the one reopened from the File menu),
 // clicks the kind (none: clicks no kind), types the density and the speed, leaves by GO!
 // (the default), Enter or Escape, then waits until the main window shows; with --maximise,
-// maximises it as its caption box would. Each wait ends after --timeout seconds (default 60).
+// maximises it as its caption box would. With --saver the dialog is Marovel.scr /c's, which
+// has the same controls and no main window after it. Each wait ends after --timeout seconds
+// (default 60).
 // Exit code 0 when done; 1 when a step failed, said on stderr; 2 for wrong arguments.
 #include <windows.h>
 
@@ -25,7 +27,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: settings_driver.exe --density N --speed N [--kind none|line|rect|ellipse]\n"
-    "                           [--leave go|enter|escape] [--timeout SECONDS] [--maximise]\n";
+    "                           [--leave go|enter|escape] [--timeout SECONDS] [--maximise | "
+    "--saver]\n";
 
 struct Named {
     const char* name;
@@ -53,6 +56,7 @@ struct Request {
     Settings settings{0, "", "", Leave::GoButton};
     DWORD timeoutMs = 60000;
     bool maximise = false;
+    bool saver = false;
     const char* kindName = "none";
 };
 
@@ -63,6 +67,10 @@ bool Parse(int argc, char** argv, Request& request) {
         const char* option = argv[i];
         if (std::strcmp(option, "--maximise") == 0) {
             request.maximise = true;
+            continue;
+        }
+        if (std::strcmp(option, "--saver") == 0) {
+            request.saver = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -91,6 +99,10 @@ bool Parse(int argc, char** argv, Request& request) {
     }
     if (!density || !speed) {
         std::fprintf(stderr, "settings_driver: --density and --speed are needed\n");
+        return false;
+    }
+    if (request.maximise && request.saver) {
+        std::fprintf(stderr, "settings_driver: the saver has no window to maximise\n");
         return false;
     }
     return true;
@@ -132,6 +144,12 @@ int main(int argc, char** argv) {
     std::string failure;
     if (!FillAndLeave(dialog, request.settings, failure))
         return Fail(failure);
+    if (request.saver) {
+        std::printf("settings_driver: the saver's density %s, speed %s, kind %s, left by %s\n",
+                    request.settings.density.c_str(), request.settings.speed.c_str(),
+                    request.kindName, LeaveName(request.settings.leave));
+        return 0;
+    }
 
     WindowQuery mainWindow;
     mainWindow.className = "MY";  // the class name from the program's string table
