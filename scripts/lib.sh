@@ -11,7 +11,7 @@
 #     on_exit);
 #   - the saver started from a folder of its own (saver_folder, start_saver,
 #     prefix_processes, saver_process, status_kib, stop_measured), its stored settings
-#     (saver_values);
+#     (saver_values, through wine_tool, which runs a console program of the build);
 #   - the program's windows through the X server (wait_for, visible_windows, main_shown,
 #     leave_through_file_exit), its settings dialog through the build's driver
 #     (settings_driver, fill_first_dialog).
@@ -521,21 +521,24 @@ stop_marovel() {
 
 # --- The screen saver, started from a folder of its own ----------------------------------
 
-# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
-# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
-# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
-# Its output goes through files, so that a Wine process it starts (the prefix's services)
-# never holds the caller's output open.
-saver_values_exe=$build/win/tools/saver_values.exe
-saver_values() {
+# wine_tool EXE ARGUMENT...: one of the build's console programs run in the exported prefix,
+# its output and exit code passed on. The output goes through files, so that a Wine process
+# it starts (the prefix's services) never holds the caller's output open.
+wine_tool() {
     local out rc=0
     out=$(mktemp)
-    wine "$saver_values_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    wine "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
     cat "$out"
     cat "$out.err" >&2
     rm -f "$out" "$out.err"
     return "$rc"
 }
+
+# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
+# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
+# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
+saver_values_exe=$build/win/tools/saver_values.exe
+saver_values() { wine_tool "$saver_values_exe" "$@"; }
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
 # its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not
@@ -598,18 +601,10 @@ stop_measured() {
 # (tests/e2e/settings_driver.cpp: the end-to-end tests' driver, clicks and keys sent through
 # the window system), and waits for the main window: --kind none|line|rect|ellipse, --density
 # N, --speed N, --leave go|enter|escape, --timeout SECONDS, --maximise. Exit code 0 when done,
-# 1 when a step failed (said on stderr), 2 for wrong arguments. Its output goes through files,
-# as saver_values' does.
+# 1 when a step failed (said on stderr), 2 for wrong arguments. --saver: Marovel.scr /c's
+# dialog instead, with no main window after it.
 settings_driver_exe=$build/win/tests/e2e/settings_driver.exe
-settings_driver() {
-    local out rc=0
-    out=$(mktemp)
-    wine "$settings_driver_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
-    cat "$out"
-    cat "$out.err" >&2
-    rm -f "$out" "$out.err"
-    return "$rc"
-}
+settings_driver() { wine_tool "$settings_driver_exe" "$@"; }
 
 # fill_first_dialog KIND DENSITY SPEED LOG: waits for the settings dialog, the first window
 # the program shows (its output in LOG), fills it with settings_driver and leaves it by Enter;
