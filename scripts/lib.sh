@@ -9,13 +9,13 @@
 #     MAROVEL_WINE_UI_LANG; Japanese by default), window-manager setting, exports and
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
-#   - the saver started from a folder of its own (saver_folder, start_saver,
-#     prefix_processes, saver_process, status_kib, stop_measured), its stored settings
-#     (saver_values, through wine_tool, which runs a console program of the build);
+#   - the saver started from a folder of its own (saver_folder, start_saver), its stored
+#     settings (saver_values, through wine_tool, which runs a console program of the build);
 #   - the program's windows through the X server (wait_for, visible_windows, main_shown,
 #     leave_through_file_exit), its settings dialog through the build's driver
 #     (settings_driver, fill_first_dialog).
-# It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build).
+# It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build). What
+# only the measurements use is in bench/bench-lib.sh.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${MAROVEL_BUILD_DIR:-$root/build}")
@@ -92,17 +92,6 @@ on_exit() {
     trap run_exit_steps EXIT
 }
 
-# claim_env_dir DIR WHAT: DIR made and held by this script alone until it exits (two
-# measurements on one build would share its prefix and stop each other's programs), and
-# `work`, a temporary folder removed on exit.
-claim_env_dir() {
-    mkdir -p "$1"
-    exec 9>"$1.lock"
-    flock -n 9 || fail "another $2 is measuring with $1"
-    work=$(mktemp -d)
-    on_exit "rm -rf '$work'"
-}
-
 # --- Packages and build ------------------------------------------------------------------
 
 # Everything to build, run and test Marovel. fonts-wine brings Wine's own Marlett, which
@@ -148,14 +137,6 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "$@" >/dev/null
-}
-
-# ensure_built LOG: installs what is missing and builds both halves, the build's output in
-# LOG and its end shown only when the build fails.
-ensure_built() {
-    ensure_packages
-    mkdir -p "$build"
-    { build_half native && build_half win; } >"$1" 2>&1 || { tail -30 "$1"; fail "the build failed; see $1"; }
 }
 
 # unformatted_sources: the C++ files git tracks that the tree's .clang-format would change,
@@ -560,40 +541,6 @@ saver_pid=
 start_saver() {
     (cd "$1" && exec setsid wine "$1/Marovel.scr" "$2") </dev/null >"$3" 2>&1 &
     saver_pid=$!
-}
-
-# prefix_processes PREFIX: the Linux processes that run in the Wine prefix PREFIX (by the
-# WINEPREFIX in their environment), one pid a line.
-prefix_processes() {
-    local p
-    for p in /proc/[0-9]*; do
-        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1"; then
-            echo "${p#/proc/}"
-        fi
-    done
-}
-
-# saver_process PREFIX: the one of them that is Marovel.scr; false when none is.
-saver_process() {
-    local p
-    for p in $(prefix_processes "$1"); do
-        [ "$(cat "/proc/$p/comm" 2>/dev/null)" != Marovel.scr ] || { echo "$p"; return 0; }
-    done
-    return 1
-}
-
-# status_kib PID FIELD: a memory figure of /proc/PID/status (VmRSS, VmHWM) in KiB; nothing
-# once the process is gone.
-status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
-
-# measured_pid: the process a measurement watches; stop_measured ends it and waits until it
-# is gone.
-measured_pid=
-stop_measured() {
-    [ -n "$measured_pid" ] || return 0
-    kill "$measured_pid" 2>/dev/null || true
-    while kill -0 "$measured_pid" 2>/dev/null; do sleep 0.1; done
-    measured_pid=
 }
 
 # settings_driver ARGUMENT...: fills the settings dialog of the Marovel.exe running in the

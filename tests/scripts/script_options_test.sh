@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The options of scripts/run.sh, soak.sh, cpu-usage.sh and build.sh as a table:
+# The options of scripts/run.sh, bench/soak.sh, bench/cpu-usage.sh and scripts/build.sh as a table:
 # what a value gives (exit code, and a line the script must print). Every value here is
 # refused before anything is installed, built or started, so no Wine runs; the help must name
 # the real default folder and the ranges the refusals name, and run.sh's help the language it
@@ -79,6 +79,9 @@ build.sh|--help|0|  --packages   only the two programs and the two packages, no 
 CASES
 )
 
+# The script of a row's name: the orchestration in scripts/, the measurements in bench/.
+script_path() { if [ -f "$root/scripts/$1" ]; then echo "$root/scripts/$1"; else echo "$root/bench/$1"; fi; }
+
 failures=0
 while IFS='|' read -r script args code line; do
     read -ra argv <<<"$args"
@@ -88,7 +91,7 @@ while IFS='|' read -r script args code line; do
         argv=("${argv[@]:1}")
     done
     output=$(env -u LC_ALL -u LC_MESSAGES -u LANG "${locale[@]}" MAROVEL_BUILD_DIR=$build \
-        timeout 30 "$root/scripts/$script" "${argv[@]}" 2>&1)
+        timeout 30 "$(script_path "$script")" "${argv[@]}" 2>&1)
     rc=$?
     if [ "$rc" != "$code" ] || ! grep -qxF -- "$line" <<<"$output"; then
         echo "FAILED: $script $args: exit $rc (wanted $code), output:"
@@ -100,7 +103,7 @@ done <<<"$cases"
 
 # No line of a help text or of the guide longer than 100 characters.
 too_long() { awk -v name="$1" 'length($0) > 100 { print "FAILED: " name ", line " NR " has " length($0) " characters: " $0; n++ } END { exit n > 0 }'; }
-for script in $(grep -l -e '-h | --help)' "$root"/scripts/*.sh); do
+for script in $(grep -l -e '-h | --help)' "$root"/scripts/*.sh "$root"/bench/*.sh); do
     MAROVEL_BUILD_DIR=$build timeout 30 "$script" --help </dev/null 2>&1 |
         too_long "$(basename "$script") --help" || failures=$((failures + 1))
 done

@@ -6,10 +6,12 @@
 # it; bench/README.md holds the figures and how they were read.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST] [--heads LIST]
+usage: bench/cpu-usage.sh [--no-build] [--seconds N] [--sizes LIST] [--heads LIST]
                             [--saver FILE]
 
 Measures the running programs' CPU use in % of one core (utime + stime from /proc/PID/stat)
@@ -50,8 +52,6 @@ Marovel's background is the frame benchmark's 1024 x 768 24-bit "b.bmp", written
 temporary directory.
 EOF
 
-build_first=yes
-saver=$build/win/app/Marovel.scr
 heads=
 seconds=30
 sizes="1024x768 1920x1080 2560x1440 3840x2160"
@@ -74,9 +74,6 @@ for size in $sizes $heads; do
     [[ $size =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] ||
         usage_error "--sizes and --heads take screens such as 1920x1080, not '$size'"
 done
-[ -f "$saver" ] || [ -n "$build_first" ] || fail "no saver at $saver"
-[ -z "$heads" ] || [ -f "$(dirname "$saver")/b.bmp" ] || [ -n "$build_first" ] ||
-    fail "--heads shows the b.bmp beside the saver, and $(dirname "$saver") has none"
 exe=$build/win/app/Marovel.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
@@ -90,10 +87,10 @@ install_peer() {
     install_packages "$peer_package"
 }
 
-mkdir -p "$build"
-if [ -n "$build_first" ]; then
-    ensure_built "$build/cpu-usage-build.log"
-fi
+build_unless_told
+need_built "$saver"
+[ -z "$heads" ] || [ -f "$(dirname "$saver")/b.bmp" ] ||
+    fail "--heads shows the b.bmp beside the saver, and $(dirname "$saver") has none"
 install_peer
 peer=$(dpkg -L "$peer_package" | grep '/greynetic$' | head -n 1) || true
 [ -x "$peer" ] || fail "$peer_package holds no greynetic program"
@@ -110,16 +107,11 @@ start_peer() {  # [SCREEN GEOMETRY]
 
 # Ends greynetic and its Xvfb, and reaps greynetic, a child of this script.
 stop_peer() {
-    local p
-    for p in $peer_pid $peer_xvfb_pid; do
-        kill "$p" 2>/dev/null || true
-        wait "$p" 2>/dev/null || true
-    done
-    peer_pid=
-    peer_xvfb_pid=
+    end_child peer_pid
+    end_child peer_xvfb_pid
 }
 
-claim_env_dir "$env_dir" cpu-usage.sh
+claim_env_dir "$env_dir"
 peer_pid=
 peer_xvfb_pid=
 on_exit stop_peer
@@ -128,8 +120,7 @@ on_exit stop_measured
 # A display of our own: the measured Xvfb serves this program alone.
 MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "the Wine environment did not start"
 prefix=$env_dir/prefix
-xvfb_pid=$(cat "$env_dir/xvfb.pid")
-host_xvfb_pid=
+x_pids=$(cat "$env_dir/xvfb.pid")
 if [ -n "$heads" ]; then
     cp "$(dirname "$saver")/b.bmp" "$work/b.bmp"
 else
@@ -145,15 +136,6 @@ prefix_pids() {
     done
 }
 
-# utime + stime of one process, in clock ticks (0 once it is gone).
-ticks() {
-    local stat
-    stat=$({ cat "/proc/$1/stat"; } 2>/dev/null) || { echo 0; return; }
-    # Fields after the command name, which is in parentheses and may hold spaces.
-    set -- ${stat##*) }
-    echo $((${12} + ${13}))
-}
-
 comm() {
     { cat "/proc/$1/comm"; } 2>/dev/null || echo gone
 }
@@ -163,24 +145,19 @@ comm() {
 sample() {
     local m=0 s=0 o=0 x g=0 gx=0 p
     for p in $pids; do
-        [ "$p" = "$xvfb_pid" ] || [ "$p" = "$host_xvfb_pid" ] && continue  # counted on their own
+        case " $x_pids " in *" $p "*) continue ;; esac  # counted on their own
         case $(comm "$p") in
         Marovel.exe | Marovel.scr) m=$((m + $(ticks "$p"))) ;;
         wineserver*) s=$((s + $(ticks "$p"))) ;;
         *) o=$((o + $(ticks "$p"))) ;;
         esac
     done
-    x=$(ticks "$xvfb_pid")
-    [ -z "$host_xvfb_pid" ] || x=$((x + $(ticks "$host_xvfb_pid")))
+    x=$(x_ticks)
     if [ -n "$peer_pid" ]; then
         g=$(ticks "$peer_pid")
         gx=$(ticks "$peer_xvfb_pid")
     fi
     echo "$m $s $o $x $g $gx"
-}
-
-percent() {  # ticks seconds
-    awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
 }
 
 load() {
@@ -241,15 +218,6 @@ row() {
 }
 
 
-# The Wine environment again, on an Xvfb of the given screen (WIDTHxHEIGHTxDEPTH).
-restart_env() {
-    wine_env_stop "$env_dir"
-    MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=$1 wine_env_start "$env_dir" ||
-        fail "the Wine environment did not start again on a $1 screen"
-    wine_env_use "$env_dir"
-    xvfb_pid=$(cat "$env_dir/xvfb.pid")
-}
-
 # measure density speed kind [peer|maximise|''] [saver]: one interval. Leaves the program's
 # resident memory at its end in last_resident (KiB).
 measure() {
@@ -295,21 +263,7 @@ measure() {
     fi
 }
 
-# The environment again on Xephyr heads of the given sizes.
-heads_env() {
-    wine_env_stop "$env_dir"
-    stop_xephyr "$env_dir"
-    start_xephyr "$env_dir" "$@" >"$env_dir/display" || fail "Xephyr did not start with $*"
-    wine_session_follow "$env_dir"
-    WINEPREFIX=$env_dir/prefix setsid wineserver -p </dev/null >"$env_dir/logs/wineserver.log" 2>&1 &
-    wine_env_use "$env_dir"
-    xvfb_pid=$(cat "$env_dir/xephyr.pid")
-    host_xvfb_pid=$(cat "$env_dir/host-xvfb.pid")
-}
-
 if [ -n "$heads" ]; then
-    # Read at the session's next start: the heads' sessions below.
-    set_monitors_from_xinerama on
     on_exit "stop_xephyr '$env_dir'"
     on_exit "WINEPREFIX='$prefix' wineserver -k; WINEPREFIX='$prefix' set_monitors_from_xinerama off"
     largest=
@@ -322,21 +276,21 @@ if [ -n "$heads" ]; then
     echo
     echo "| program | settings | seconds | load (1 min) | program | wineserver | other Wine | X server | total |"
     echo "|---|---|---:|---|---:|---:|---:|---:|---:|"
-    heads_env "$largest"
+    bench_env "$env_dir" --heads "$largest"
     echo "(one head: $largest)"
     measure 10 900 rectangle '' saver
     one_total=$last_total
     one_resident=$last_resident
     # Word splitting wanted: one argument a monitor.
     # shellcheck disable=SC2086
-    heads_env $heads
+    bench_env "$env_dir" --heads $heads
     echo "(heads: $heads)"
     measure 10 900 rectangle '' saver
     echo
     echo "The saver on $heads: $last_total %; on one $largest head: $one_total %" \
         "($(awk -v a="$last_total" -v b="$one_total" 'BEGIN { printf "%.2f", a / b }') times)."
-    echo "Marovel.scr resident at the end: $(awk -v k="$last_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB" \
-        "on $heads, $(awk -v k="$one_resident" 'BEGIN { printf "%.1f", k / 1024 }') MiB on one $largest head."
+    echo "Marovel.scr resident at the end: $(mib "$last_resident") MiB" \
+        "on $heads, $(mib "$one_resident") MiB on one $largest head."
     exit 0
 fi
 
@@ -351,7 +305,7 @@ exe_peer_total=$peer_total
 measure 1000 990 rectangle
 measure 1000 990 ellipse
 # The saver's screen: the environment again, on a 1600 x 1200 Xvfb.
-restart_env 1600x1200x24
+bench_env "$env_dir" 1600x1200x24
 measure 10 900 rectangle peer saver
 saver_total=$marovel_total
 saver_peer_total=$peer_total
@@ -364,7 +318,7 @@ maximised_total=$last_total
 # The saver on screens of other sizes.
 declare -A size_total size_resident
 for size in $sizes; do
-    restart_env "${size}x24"
+    bench_env "$env_dir" "${size}x24"
     echo "(screen $size)"
     measure 10 900 rectangle '' saver
     size_total[$size]=$last_total
@@ -383,9 +337,8 @@ echo "The saver at its defaults by screen size (% of one core in total; resident
 echo
 echo "| screen | pixels | saver total | Marovel.scr resident (MiB) |"
 echo "|---|---:|---:|---:|"
-printf '| 1600x1200 | %d | %s | %.1f |\n' $((1600 * 1200)) "$saver_total" \
-    "$(awk -v k="$saver_resident" 'BEGIN { print k / 1024 }')"
+printf '| 1600x1200 | %d | %s | %s |\n' $((1600 * 1200)) "$saver_total" "$(mib "$saver_resident")"
 for size in $sizes; do
-    printf '| %s | %d | %s | %.1f |\n' "$size" $((${size%x*} * ${size#*x})) \
-        "${size_total[$size]}" "$(awk -v k="${size_resident[$size]}" 'BEGIN { print k / 1024 }')"
+    printf '| %s | %d | %s | %s |\n' "$size" $((${size%x*} * ${size#*x})) \
+        "${size_total[$size]}" "$(mib "${size_resident[$size]}")"
 done

@@ -3,10 +3,12 @@
 # docs/. `--help` says what each part does; bench/README.md holds the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/slideshow-bench.sh [--no-build] [--saver FILE] [--seconds N] PART...
+usage: bench/slideshow-bench.sh [--no-build] [--saver FILE] [--seconds N] PART...
 
 PARTs, each on an X server of its own, the saver with no shapes but where said:
   shots     docs/saver-folder-fade.png: 1280 x 720, ellipses over a folder of two pictures,
@@ -41,18 +43,12 @@ Uses a Wine prefix in $MAROVEL_BUILD_DIR/win/slideshow-env (default ./build) and
 everything it started before it exits.
 EOF
 
-build_first=yes
-saver=
 seconds=120
 parts=()
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) build_first=; shift ;;
-    --saver)
-        [ $# -ge 2 ] || usage_error "--saver needs a file"
-        saver=$(realpath "$2")
-        shift 2
-        ;;
+    --saver) option_value saver '' "$@"; shift 2 ;;
     --seconds) option_value seconds 1.. "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     shots | cpu | memory | gaps | first) parts+=("$1"); shift ;;
@@ -60,39 +56,14 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#parts[@]} -gt 0 ] || usage_error "name a part: shots, cpu, memory, gaps or first"
-if [ -n "$build_first" ]; then
-    ensure_built "$build/slideshow-bench-build.log"
-fi
-[ -n "$saver" ] || saver=$build/win/app/Marovel.scr
-default_picture=$build/win/app/b.bmp
-[ -f "$saver" ] && [ -f "$default_picture" ] && [ -f "$saver_values_exe" ] ||
-    fail "build first: $saver, $default_picture or $saver_values_exe is missing"
+build_unless_told
+need_built "$saver" "$default_picture" "$saver_values_exe"
 env_dir=$build/win/slideshow-env
-claim_env_dir "$env_dir" slideshow-bench.sh
+claim_env_dir "$env_dir"
 prefix=$env_dir/prefix
 on_exit stop_measured
 on_exit "stop_xephyr '$env_dir'"
 on_exit "wine_env_stop '$env_dir'"
-
-# The environment on an Xvfb of SCREEN (WxHxD), or on Xephyr heads (W1xH1 W2xH2 ...).
-xvfb_env() {
-    wine_env_stop "$env_dir"
-    stop_xephyr "$env_dir"
-    MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=$1 wine_env_up "$env_dir" || fail "no Wine environment on $1"
-    x_pids=$(cat "$env_dir/xvfb.pid")
-}
-heads_env() {
-    wine_env_stop "$env_dir"
-    stop_xephyr "$env_dir"
-    wine_prefix_prepare "$env_dir" || fail "the Wine prefix could not be made"
-    wine_env_use "$env_dir"
-    set_monitors_from_xinerama on
-    start_xephyr "$env_dir" "$@" >"$env_dir/display" || fail "Xephyr did not start with $*"
-    wine_session_follow "$env_dir"
-    WINEPREFIX=$prefix setsid wineserver -p </dev/null >"$env_dir/logs/wineserver.log" 2>&1 &
-    wine_env_use "$env_dir"
-    x_pids="$(cat "$env_dir/xephyr.pid") $(cat "$env_dir/host-xvfb.pid")"
-}
 
 # A photo-like picture: SIZE OUTPUT SEED (plasma, so every picture differs).
 photo() {
@@ -122,19 +93,10 @@ run_saver() {
 # Whether the pixel at X Y of the root window is not black.
 lit() {
     local r g b
-    read -r r g b <<<"$(import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p')" || return 1
+    read -r r g b <<<"$(pixel "$1" "$2")" || return 1
     [ -n "${r:-}" ] && [ $((r + g + b)) -gt 0 ]
 }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-ticks() {
-    local stat
-    stat=$({ cat "/proc/$1/stat"; } 2>/dev/null) || { echo 0; return; }
-    # shellcheck disable=SC2086 # the fields after the command name
-    set -- ${stat##*) }
-    echo $((${12} + ${13}))
-}
 tree_ticks() {
     local t=0 p
     for p in $(prefix_processes "$prefix") $x_pids; do
@@ -142,14 +104,6 @@ tree_ticks() {
     done
     echo "$t"
 }
-x_ticks() {
-    local t=0 p
-    for p in $x_pids; do
-        t=$((t + $(ticks "$p")))
-    done
-    echo "$t"
-}
-percent() { awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 folder200() {
     [ -d "$work/200" ] && return
@@ -168,7 +122,7 @@ folder200() {
 }
 
 part_shots() {
-    xvfb_env 1280x720x24
+    bench_env "$env_dir" 1280x720x24
     mkdir -p "$work/two"
     # Two pictures far apart in colour, so the fade between them shows.
     convert -size 1600x900 'gradient:#ffc050-#a02050' "$work/two/1.jpg"
@@ -185,7 +139,7 @@ part_shots() {
     stop_measured
     cp "$work"/fade*.png "$build/" && say "mid-fade candidates: $build/fade10.png ... fade60.png"
 
-    heads_env 1920x1080 1080x1920
+    bench_env "$env_dir" --heads 1920x1080 1080x1920
     mkdir -p "$work/shapes"
     # Smooth gradients: the landscape ones warm, the portrait ones cool.
     convert -size 1800x1200 'gradient:#ffc050-#a02050' "$work/shapes/wide1.jpg"
@@ -252,7 +206,7 @@ cpu_row() {
 
 part_cpu() {
     folder200
-    xvfb_env 1920x1080x24
+    bench_env "$env_dir" 1920x1080x24
     echo "| saver, rectangles at the defaults, 1920 x 1080 | seconds | load | CPU % (tree) | peak MiB | steady MiB |"
     echo "|---|---:|---:|---:|---:|---:|"
     store rect "$work/200" 10 on
@@ -286,14 +240,14 @@ part_memory() {
     folder200
     echo "| screen, picture | steady MiB (10 s) | lowest MiB (10-40 s) | highest | peak MiB |"
     echo "|---|---:|---:|---:|---:|"
-    xvfb_env 3840x2160x24
+    bench_env "$env_dir" 3840x2160x24
     store none "$work/still.jpg"
     memory_row "3840 x 2160, one JPEG"
     if strings -el "$saver" | grep -qx Interval; then
         store none "$work/200" 10 on
         memory_row "3840 x 2160, folder of 200"
     fi
-    heads_env 3840x2160 1920x1080
+    bench_env "$env_dir" --heads 3840x2160 1920x1080
     store none "$work/still.jpg"
     memory_row "3840 x 2160 + 1920 x 1080, one JPEG"
     if strings -el "$saver" | grep -qx Interval; then
@@ -305,7 +259,7 @@ part_memory() {
 
 part_gaps() {
     folder200
-    xvfb_env 1920x1080x24
+    bench_env "$env_dir" 1920x1080x24
     wine "$build/win/bench/slideshow_bench.exe" "$(winepath -w "$work/200" 2>/dev/null)" \
         "$seconds" 10 </dev/null 2>"$env_dir/logs/slideshow-bench.log"
 }
@@ -326,7 +280,7 @@ part_first() {
     photo "$work/one.jpg" 640x480 7
     local i
     for i in $(seq 1 10000); do cp "$work/one.jpg" "$work/10k/p$i.jpg"; done
-    xvfb_env 1920x1080x24
+    bench_env "$env_dir" 1920x1080x24
     echo "| picture | ms from /s to a picture on the screen |"
     echo "|---|---:|"
     for _ in 1 2; do

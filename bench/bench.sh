@@ -3,10 +3,12 @@
 # table. Not part of the test run: timings are shown here, never asserted.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/bench.sh [--no-build]
+usage: bench/bench.sh [--no-build]
 
 Runs the frame benchmark under Wine: FrameTick against a raster floor at densities 10, 100
 and 1000 for each kind, the background step with and without the picture cache, and the long
@@ -20,7 +22,6 @@ Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/bench-env (defa
 and ends them before it exits.
 EOF
 
-build_first=yes
 case ${1:-} in
 '') ;;
 --no-build) build_first= ;;
@@ -28,8 +29,6 @@ case ${1:-} in
 *) usage_error "unknown argument '$1'" ;;
 esac
 
-if [ -n "$build_first" ]; then
-    ensure_built "$build/bench-build.log"
-fi
+build_unless_told
 MAROVEL_OWN_DISPLAY=1 wine_env_up "$build/win/bench-env" || fail "the Wine environment did not start"
 wine "$build/win/bench/frame_bench.exe" </dev/null

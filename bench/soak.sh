@@ -9,10 +9,12 @@
 #
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
+usage: bench/soak.sh [--seconds N] [--no-build] [--churn cp|rename]   (default: 600 seconds)
 
 --churn runs another soak: the default settings with rectangles, no dialogs, while a Linux
 loop in the program's folder replaces b.bmp as fast as a person's tools might: the good
@@ -28,7 +30,6 @@ running), --exe PATH, --tools DIR (the native build's tools, for write_bmp_corpu
 EOF
 
 seconds=600
-do_build=1
 env_dir=
 own_env=1
 exe=$build/win/app/Marovel.exe
@@ -38,7 +39,7 @@ churn=
 while [ $# -gt 0 ]; do
     case $1 in
     --seconds) option_value seconds 20.. "$@"; shift 2 ;;
-    --no-build) do_build=0; shift ;;
+    --no-build) build_first=; shift ;;
     --env) option_value env_dir '' "$@"; own_env=0; shift 2 ;;
     --exe | --tools | --work | --churn) option_value "${1#--}" '' "$@"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
@@ -49,11 +50,8 @@ done
 
 fail_prefix="FAILED: "
 
-if [ $do_build = 1 ]; then
-    ensure_packages && "$root/scripts/build.sh" >/dev/null || fail "build failed"
-fi
-[ -f "$exe" ] || fail "no $exe (run scripts/build.sh)"
-[ -x "$tools/write_bmp_corpus" ] || fail "no $tools/write_bmp_corpus (run scripts/build.sh)"
+build_unless_told
+need_built "$exe" "$tools/write_bmp_corpus"
 
 env_dir=${env_dir:-$build/soak-env}
 if [ $own_env = 1 ]; then
@@ -84,13 +82,7 @@ other_window() { visible_windows | grep -vx "$1" | head -1; }
 dialog_open() { count_is 2 && [ -n "$(other_window "$main")" ]; }
 # The churn soak: a Linux loop replaces b.bmp while the window is looked at twice a second.
 churn_pid=
-stop_churn() {
-    [ -n "$churn_pid" ] || return 0
-    kill "$churn_pid" 2>/dev/null
-    wait "$churn_pid" 2>/dev/null
-    churn_pid=
-}
-on_exit stop_churn
+on_exit "end_child churn_pid"
 # The window's pixels, looked up afresh each time (import waits for a mouse click when its
 # window id has gone); nothing when the look fails.
 shot() {
@@ -118,6 +110,7 @@ churn_soak() {
             rename("churn.new", "churn.count");  # whole, whenever the loop is stopped
             select(undef, undef, undef, $pause);
         }' "$churn" "$([ "$churn" = cp ] && echo 0.03 || echo 0.001)") </dev/null >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # ended through end_child
     churn_pid=$!
     local looks=0 changes=0 pairs=0 previous='' current start=$SECONDS deadline=$((SECONDS + seconds))
     while [ $SECONDS -lt $deadline ]; do
@@ -136,7 +129,7 @@ churn_soak() {
         [ -n "$rss" ] && [ "$rss" -gt "$rss_peak" ] && rss_peak=$rss
         sleep 0.5
     done
-    stop_churn
+    end_child churn_pid
     say "$(cat "$work/churn.count" 2>/dev/null || echo 0) replacements of b.bmp by the $churn loop in ${seconds}s"
     say "$looks looks at the window; it changed between $changes of $pairs looks in a row"
     # Animating: the shapes drift in every frame, so nearly every look differs from the last.

@@ -5,10 +5,12 @@
 # the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/picture-load.sh [--no-build] [--saver FILE] [--runs N] [--picture FILE]...
+usage: bench/picture-load.sh [--no-build] [--saver FILE] [--runs N] [--picture FILE]...
                                [--refused FILE]...
 
 Runs Marovel.scr /s on a 1920 x 1080 x 24 Xvfb of its own, with no shapes (kind none), once
@@ -35,43 +37,27 @@ Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/picture-env (de
 ./build) and ends everything it started before it exits.
 EOF
 
-build_first=yes
-saver=
 runs=3
 pictures=()
 refused=()
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) build_first=; shift ;;
-    --saver)
-        [ $# -ge 2 ] || usage_error "--saver needs a file"
-        saver=$(realpath "$2")
-        shift 2
-        ;;
+    --saver) option_value saver '' "$@"; shift 2 ;;
     --runs) option_value runs 1.. "$@"; shift 2 ;;
-    --picture)
-        if [ $# -lt 2 ] || [ ! -f "$2" ]; then usage_error "--picture needs a file"; fi
-        pictures+=("$(realpath "$2")")
-        shift 2
-        ;;
-    --refused)
-        if [ $# -lt 2 ] || [ ! -f "$2" ]; then usage_error "--refused needs a file"; fi
-        refused+=("$(realpath "$2")")
+    --picture | --refused)
+        if [ $# -lt 2 ] || [ ! -f "$2" ]; then usage_error "$1 needs a file"; fi
+        if [ "$1" = --picture ]; then pictures+=("$(realpath "$2")"); else refused+=("$(realpath "$2")"); fi
         shift 2
         ;;
     -h | --help) usage; exit 0 ;;
     *) usage_error "unknown option '$1'" ;;
     esac
 done
-if [ -n "$build_first" ]; then
-    ensure_built "$build/picture-load-build.log"
-fi
-[ -n "$saver" ] || saver=$build/win/app/Marovel.scr
-default_picture=$build/win/app/b.bmp
-[ -f "$saver" ] && [ -f "$default_picture" ] && [ -f "$saver_values_exe" ] ||
-    fail "build first: $saver, $default_picture or $saver_values_exe is missing"
+build_unless_told
+need_built "$saver" "$default_picture" "$saver_values_exe"
 env_dir=$build/win/picture-env
-claim_env_dir "$env_dir" picture-load.sh
+claim_env_dir "$env_dir"
 on_exit stop_measured
 MAROVEL_OWN_DISPLAY=1 MAROVEL_XVFB_SCREEN=1920x1080x24 wine_env_up "$env_dir" ||
     fail "the Wine environment did not start"
@@ -88,14 +74,10 @@ photo 6000x4000 "$work/big.jpg"
 photo 4000x3000 png24:"$work/big.png"
 ls -l "$work/big.jpg" "$work/big.png" | awk '{ print $9 ": " $5 " bytes" }'
 
-centre() {
-    import -window root -crop 1x1+960+540 -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
-}
 # Whether the centre shows the warm picture (or, for the default, anything but black).
 shows() {
     local r g b
-    read -r r g b <<<"$(centre)" || return 1
+    read -r r g b <<<"$(pixel 960 540)" || return 1
     [ -n "${r:-}" ] || return 1
     if [ "$1" = default ]; then
         [ $((r + g + b)) -gt 0 ]
@@ -103,7 +85,6 @@ shows() {
         [ "$r" -gt 140 ] && [ "$g" -lt 130 ] && [ "$b" -lt 100 ]
     fi
 }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # run NAME KIND FILE: one start of the saver. KIND: default (nothing chosen), chosen (FILE
 # stored as Picture), refused (the same, but the default must show) or bitmap (FILE converted
 # to a 24-bit bitmap in place of b.bmp).

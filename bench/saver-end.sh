@@ -6,10 +6,12 @@
 # holding the session would make it leave). bench/README.md holds the figures.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=bench/bench-lib.sh
+. "$(dirname "$0")/bench-lib.sh"
 
 usage_is <<'EOF'
-usage: scripts/saver-end.sh [--no-build] [--runs N] [--saver FILE]
+usage: bench/saver-end.sh [--no-build] [--runs N] [--saver FILE]
 
 For each desktop (no window manager, then openbox) and each input (Escape, a left click),
 N times (default 5): starts Marovel.scr /s at its defaults, waits 1.5 s (past the second in
@@ -26,9 +28,7 @@ Uses a Wine prefix and Xvfb of its own in $MAROVEL_BUILD_DIR/win/end-env (defaul
 and ends everything it started before it exits.
 EOF
 
-build_first=yes
 runs=5
-saver=$build/win/app/Marovel.scr
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) build_first=; shift ;;
@@ -38,39 +38,23 @@ while [ $# -gt 0 ]; do
     *) usage_error "unknown option '$1'" ;;
     esac
 done
-if [ -n "$build_first" ]; then
-    ensure_packages
-    "$root/scripts/build.sh" >/dev/null || fail "build failed"
-fi
-[ -f "$saver" ] || fail "no saver at $saver"
-[ -f "$saver_values_exe" ] || fail "build first: $saver_values_exe is missing"
+build_unless_told
+need_built "$saver" "$saver_values_exe"
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
 
 env_dir=$build/win/end-env
-claim_env_dir "$env_dir" "saver-end.sh"
+claim_env_dir "$env_dir"
 MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "no Wine environment"
 saver_folder "$work/saver" "$saver"
 saver_values clear || fail "the saver's settings could not be cleared"
 
 openbox_pid=
-stop_openbox() {
-    [ -n "$openbox_pid" ] || return 0
-    kill "$openbox_pid" 2>/dev/null || true
-    wait "$openbox_pid" 2>/dev/null || true
-    openbox_pid=
-}
-on_exit stop_openbox
+on_exit "end_child openbox_pid"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 saver_viewable() { xdotool search --onlyvisible --class Marovel.scr >/dev/null 2>&1; }
 saver_running() { kill -0 "$saver_pid" 2>/dev/null; }
-stop_saver() {
-    [ -n "$saver_pid" ] || return 0
-    kill "$saver_pid" 2>/dev/null || true
-    wait "$saver_pid" 2>/dev/null || true
-    saver_pid=
-}
-on_exit stop_saver
+on_exit "end_child saver_pid"
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'; }
 
 # One end: prints "WINDOW_MS PROCESS_MS", or "- -" when the saver did not show or end.
@@ -80,7 +64,7 @@ measure_once() {
     xdotool mousemove 400 300 >/dev/null 2>&1 || true
     start_saver "$work/saver" /s "$env_dir/logs/saver.log"
     if ! wait_for 30 saver_viewable; then
-        stop_saver
+        end_child saver_pid
         echo "- -"
         return
     fi
@@ -103,7 +87,7 @@ second_start_runs() {
     start_saver "$work/saver" /s "$env_dir/logs/saver.log"
     local shown=no
     wait_for 30 saver_viewable && shown=yes
-    stop_saver
+    end_child saver_pid
     [ "$shown" = yes ]
 }
 
@@ -113,6 +97,7 @@ echo "|---|---|---:|---:|---|---|"
 for desktop in "no window manager" openbox; do
     if [ "$desktop" = openbox ]; then
         openbox </dev/null >"$env_dir/logs/openbox.log" 2>&1 &
+        # shellcheck disable=SC2034 # ended through end_child
         openbox_pid=$!
         wm_check='xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
         wait_for 10 sh -c "$wm_check" ||
@@ -131,5 +116,5 @@ for desktop in "no window manager" openbox; do
             awk '{ printf "%s%s/%s", (NR > 1 ? ", " : ""), $1, $2 }')
         echo "| $desktop | $input | $windows | $processes | $each | $second |"
     done
-    stop_openbox
+    end_child openbox_pid
 done
