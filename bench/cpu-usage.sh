@@ -75,7 +75,6 @@ for size in $sizes $heads; do
         usage_error "--sizes and --heads take screens such as 1920x1080, not '$size'"
 done
 exe=$build/win/app/Marovel.exe
-driver=$build/win/bench/settings_driver.exe
 bench=$build/win/bench/frame_bench.exe
 env_dir=$build/win/cpu-env
 peer_package=xscreensaver-data-extra
@@ -168,7 +167,7 @@ load() {
 # Marovel.exe in a session of its own; its Linux process is then found through its prefix.
 start_measured() {  # density speed kind [maximise]
     (cd "$work" && exec setsid wine "$exe" </dev/null >"$env_dir/logs/marovel.log" 2>&1) &
-    if ! wine "$driver" "$1" "$2" "$3" 60 ${4:+"$4"} </dev/null >"$env_dir/logs/driver.log" 2>&1; then
+    if ! settings_driver --density "$1" --speed "$2" --kind "${3/#rectangle/rect}" ${4:+--maximise} >"$env_dir/logs/driver.log" 2>&1; then
         cat "$env_dir/logs/driver.log" "$env_dir/logs/marovel.log" >&2
         fail "the settings could not be given"
     fi

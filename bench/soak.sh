@@ -144,9 +144,9 @@ churn_soak() {
 log=$work/marovel.log
 start_marovel "$exe" "$work" "$log"
 if [ -n "$churn" ]; then
-    fill_first_dialog 2 10 900 "$log"
+    fill_first_dialog rect 10 900 "$log"
 else
-    fill_first_dialog 3 1000 1000 "$log"
+    fill_first_dialog ellipse 1000 1000 "$log"
 fi
 wait_for 30 main_shown || fail "the main window did not appear after the settings dialog"
 [ -n "$churn" ] ||
@@ -197,8 +197,8 @@ while [ -z "$churn" ] && [ $SECONDS -lt $deadline ]; do
     wait_for 20 count_above 1 || fail "the File menu did not open (cycle $cycle)"
     xdotool key Return
     wait_for 20 dialog_open || fail "the settings dialog did not reopen (cycle $cycle)"
-    fill_settings "$(other_window "$main")" $((1 + cycle % 3)) 1000 $((999 + cycle % 2)) ||
-        fail "cannot focus the reopened settings dialog"
+    settings_driver --kind "$(cut -d' ' -f$((1 + cycle % 3)) <<<'line rect ellipse')" --density 1000 \
+        --speed $((999 + cycle % 2)) --leave enter >/dev/null || fail "cannot fill the reopened settings dialog"
     wait_for 20 count_is 1 || fail "the reopened settings dialog did not close (cycle $cycle)"
     reopens=$((reopens + 1))
 

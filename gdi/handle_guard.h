@@ -6,16 +6,16 @@
 
 #include <windows.h>
 
-// Owns a handle and closes it with Close at the end of its scope. Functions that fail give
+// Owns a handle and closes it with CloseFn at the end of its scope. Functions that fail give
 // either no handle or INVALID_HANDLE_VALUE (CreateFileW); neither is closed.
-template <typename Handle, auto Close>
+template <typename Handle, auto CloseFn>
 class UniqueHandle {
   public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
     ~UniqueHandle() {
         if (*this) {
-            Close(handle_);
+            CloseFn(handle_);
         }
     }
     UniqueHandle(const UniqueHandle&) = delete;

@@ -14,47 +14,12 @@
 #include <atomic>
 #include <cmath>
 
+#include "gdi/com_guard.h"
 #include "picture/picture_shrink.h"
 
 namespace {
 
 std::atomic<bool> commonFormats{false};
-
-// Releases a COM pointer when it goes out of scope.
-template <typename T>
-class Com {
-  public:
-    Com() = default;
-    ~Com() {
-        if (p_) {
-            p_->Release();
-        }
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T* get() const { return p_; }
-    T** out() { return &p_; }
-    T* operator->() const { return p_; }
-
-  private:
-    T* p_ = nullptr;
-};
-
-// COM for the length of one decode, on whichever thread decodes.
-class ComScope {
-  public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ComScope() {
-        if (ok_) {
-            CoUninitialize();
-        }
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-  private:
-    bool ok_;
-};
 
 // What is taken of a stored picture: its part shown in the block, in stored coordinates, and
 // the size it is copied at (the part's, or the block's where the part is larger).

@@ -1,6 +1,6 @@
 // The saver's scenes: the 1024 x 768 scene spread over each monitor (or the preview's host),
-// each size of monitor composed in a buffer of its own, the frames composed in every buffer
-// and repainted where they changed, and the buffers painted into their monitors.
+// the buffers they are composed in (the rule: screen_layout.h), the frames composed in every
+// buffer and repainted where they changed, and the buffers painted into their monitors.
 #pragma once
 
 #include <windows.h>
@@ -12,8 +12,7 @@
 
 // The most monitors the saver draws on; further ones stay black.
 inline constexpr int kMaxSaverScenes = 16;
-// The most buffers composed, one per size of monitor; monitors of further sizes get the
-// largest one stretched. As many as sizes of picture are held, so that no frame reads the
+// The most buffers composed: as many as sizes of picture are held, so that no frame reads the
 // picture again.
 inline constexpr int kMaxSceneBuffers = static_cast<int>(kPictureSizesHeld);
 
@@ -31,13 +30,14 @@ struct SaverScenes {
     SceneBuffer buffers[kMaxSceneBuffers];
 };
 
-extern SaverScenes g_saver;
+extern SaverScenes g_scenes;
 
 // One scene per monitor, in the coordinates of a window whose top-left corner is `origin`.
 void LayOutMonitors(POINT origin);
 // One scene filling the client area of `window`, the preview.
 void LayOutPreview(HWND window);
-// Makes the buffers the scenes want, when they are not those there are; true when it did.
+// Makes the buffers the scenes want (ChooseBuffers, screen_layout.h) when they are not those
+// there are; true when it did.
 bool MakeSceneBuffers(HWND window);
 // Draws the field as it stands, whole, into every buffer.
 void RedrawScenes();

@@ -1,7 +1,7 @@
 // The screen saver's window: over the whole virtual screen for /s, or a child filling a host
 // window for /p. Either way it shows the 1024 x 768 scene spread over each monitor (or the
-// host), each size of monitor composed in a buffer of its own, frames coming on the animation
-// timer as in Marovel.exe (saver_scenes.h), and it ends as every saver must (saver_rules.h).
+// host), frames coming on the animation timer as in Marovel.exe (its scenes and their buffers:
+// saver_scenes.h), and it ends as every saver must (saver_rules.h).
 #pragma once
 
 #include <windows.h>

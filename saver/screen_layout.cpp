@@ -23,6 +23,44 @@ SceneSize ComposedSize(const Rect& placed, SceneSize scene) {
     return {static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }
 
+namespace {
+
+bool SameSize(SceneSize a, SceneSize b) {
+    return a.width == b.width && a.height == b.height;
+}
+
+int Largest(const SceneSize* sizes, int count) {
+    int largest = 0;
+    for (int i = 1; i < count; ++i) {
+        if (int64_t{sizes[i].width} * sizes[i].height >
+            int64_t{sizes[largest].width} * sizes[largest].height) {
+            largest = i;
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+int ChooseBuffers(const Rect* shown, int count, SceneSize scene, SceneSize* sizes, int maxBuffers,
+                  int* chosen) {
+    int made = 0;
+    for (int s = 0; s < count; ++s) {
+        const SceneSize want = ComposedSize(shown[s], scene);
+        int b = 0;
+        while (b < made && !SameSize(sizes[b], want)) {
+            ++b;
+        }
+        if (b == made && made < maxBuffers) {
+            sizes[made++] = want;
+        } else if (b == made) {
+            b = Largest(sizes, made);
+        }
+        chosen[s] = b;
+    }
+    return made;
+}
+
 Rect SceneAreaOnScreen(const Rect& area, SceneSize scene, const Rect& placed, int32_t margin) {
     const int64_t pw = int64_t{placed.right} - placed.left;
     const int64_t ph = int64_t{placed.bottom} - placed.top;

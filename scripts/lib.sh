@@ -10,9 +10,10 @@
 #     the cleanup on exit (wine_env_start, wine_env_stop, wine_env_use, wine_window_manager,
 #     on_exit);
 #   - the saver started from a folder of its own (saver_folder, start_saver), its stored
-#     settings (saver_values);
-#   - the program's windows through the X server (wait_for, visible_windows, fill_settings,
-#     fill_first_dialog, main_shown, leave_through_file_exit).
+#     settings (saver_values, through wine_tool, which runs a console program of the build);
+#   - the program's windows through the X server (wait_for, visible_windows, main_shown,
+#     leave_through_file_exit), its settings dialog through the build's driver
+#     (settings_driver, fill_first_dialog).
 # It sets `root` (the source tree) and `build` ($MAROVEL_BUILD_DIR, default ./build). What
 # only the measurements use is in bench/bench-lib.sh.
 
@@ -501,21 +502,24 @@ stop_marovel() {
 
 # --- The screen saver, started from a folder of its own ----------------------------------
 
-# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
-# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
-# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
-# Its output goes through files, so that a Wine process it starts (the prefix's services)
-# never holds the caller's output open.
-saver_values_exe=$build/win/tools/saver_values.exe
-saver_values() {
+# wine_tool EXE ARGUMENT...: one of the build's console programs run in the exported prefix,
+# its output and exit code passed on. The output goes through files, so that a Wine process
+# it starts (the prefix's services) never holds the caller's output open.
+wine_tool() {
     local out rc=0
     out=$(mktemp)
-    wine "$saver_values_exe" "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
+    wine "$@" </dev/null >"$out" 2>"$out.err" || rc=$?
     cat "$out"
     cat "$out.err" >&2
     rm -f "$out" "$out.err"
     return "$rc"
 }
+
+# saver_values show|period|clear|set NAME=VALUE...: the saver's stored settings in the exported
+# prefix, shown or written by the build's tool (tools/saver_values.cpp), which reads and writes
+# them with the saver's own code: the key, the kinds' numbers and the defaults live there.
+saver_values_exe=$build/win/tools/saver_values.exe
+saver_values() { wine_tool "$saver_values_exe" "$@"; }
 
 # saver_folder DIR SCR [PICTURE]: DIR holding a copy of SCR as Marovel.scr and of PICTURE as
 # its b.bmp (no b.bmp without PICTURE): the saver reads its picture from its own folder, not
@@ -539,47 +543,36 @@ start_saver() {
     saver_pid=$!
 }
 
-# The keys that type a number.
-keys_for() { sed 's/./& /g; s/-/minus/g' <<<"$1"; }
+# settings_driver ARGUMENT...: fills the settings dialog of the Marovel.exe running in the
+# exported prefix, the first one shown or one reopened, through the build's settings_driver
+# (tests/e2e/settings_driver.cpp: the end-to-end tests' driver, clicks and keys sent through
+# the window system), and waits for the main window: --kind none|line|rect|ellipse, --density
+# N, --speed N, --leave go|enter|escape, --timeout SECONDS, --maximise. Exit code 0 when done,
+# 1 when a step failed (said on stderr), 2 for wrong arguments. --saver: Marovel.scr /c's
+# dialog instead, with no main window after it.
+settings_driver_exe=$build/win/tests/e2e/settings_driver.exe
+settings_driver() { wine_tool "$settings_driver_exe" "$@"; }
 
-# fill_settings DIALOG DOWNS DENSITY SPEED: fills the settings dialog in window DIALOG from
-# the keyboard. It opens with the focus on "GO!": DOWNS presses of Down walk into the kind
-# buttons (line, rectangle, ellipse) and select as they go; Tab moves to the density field
-# and then the speed field, selecting their text; Enter leaves through "GO!".
-fill_settings() {
-    local dialog=$1 downs=$2 density=$3 speed=$4 keys=() density_keys speed_keys i
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || return 1
-    for ((i = 0; i < downs; i++)); do keys+=(Down); done
-    read -ra density_keys <<<"$(keys_for "$density")"
-    read -ra speed_keys <<<"$(keys_for "$speed")"
-    keys+=(Tab "${density_keys[@]}" Tab "${speed_keys[@]}" Return)
-    xdotool key --delay 30 "${keys[@]}"
-}
-
-# fill_first_dialog DOWNS DENSITY SPEED LOG: waits for the settings dialog, the first window
-# the program shows (its output in LOG), and fills it; sets `dialog`. A window manager may
-# give it more than one X window of the class: the one that takes the focus is the one.
+# fill_first_dialog KIND DENSITY SPEED LOG: waits for the settings dialog, the first window
+# the program shows (its output in LOG), fills it with settings_driver and leaves it by Enter;
+# sets `dialog` to its X windows (a window manager may give it more than one).
 dialog=
 fill_first_dialog() {
     wait_for 60 count_above 0 || fail "the settings dialog did not appear (Wine's output: $4)"
-    local window
-    for window in $(visible_windows); do
-        if fill_settings "$window" "$1" "$2" "$3"; then
-            dialog=$window
-            return 0
-        fi
-    done
-    fail "cannot give the settings dialog the keyboard focus"
+    dialog=$(visible_windows)
+    settings_driver --kind "$1" --density "$2" --speed "$3" --leave enter >/dev/null ||
+        fail "the settings dialog could not be filled (Wine's output: $4)"
 }
 
-# main_shown: whether the one window shown is another than `dialog`, so the main window once
-# the dialog has gone; sets `main` from that same look (a second look can fall between Wine's
+# main_shown: whether the one window shown is none of `dialog`'s, so the main window once the
+# dialog has gone; sets `main` from that same look (a second look can fall between Wine's
 # unmapping and mapping of a window).
 main=
 main_shown() {
     local shown
     shown=$(visible_windows)
-    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && [ "$shown" != "$dialog" ] && main=$shown
+    [ -n "$shown" ] && [ "$(wc -l <<<"$shown")" -eq 1 ] && ! grep -qxF -- "$shown" <<<"$dialog" &&
+        main=$shown
 }
 
 # leave_through_file_exit MAIN: File -> exit from the keyboard (Alt+F opens the File menu,

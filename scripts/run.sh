@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts Marovel: installs what is missing, builds what running needs (Marovel.exe and
-# Marovel.scr, their icons and default picture, the saver_values tool; no test programs) and
+# Marovel.scr, their icons and default picture, the saver_values tool, and the settings
+# dialog's driver when it will fill the dialog; no test programs) and
 # runs it under Wine in the user's language (Japanese, with its code page, for a ja* locale;
 # English otherwise; --language chooses), in a folder holding a background picture b.bmp.
 # Without a usable display, or with --record, it runs on a virtual display of its own and
@@ -30,7 +31,7 @@ usage_is <<EOF
 usage: scripts/run.sh [options]
 
 On a display, starts Marovel for you to use. Without a usable display (or with --record) it
-runs on a virtual display instead: it fills the settings dialog from the keyboard, records
+runs on a virtual display instead: it fills the settings dialog as a person does, records
 the window for a few seconds (an animated GIF, an MP4 and a PNG of the last frame), leaves
 through File -> exit and prints where the files are and the program's exit code.
 
@@ -136,12 +137,8 @@ esac
 speed_range=0..1000
 [ -z "$saver" ] || speed_range=-2147482647..1000
 option_value speed "$speed_range" --speed "$speed"
-# How many presses of Down select the kind's button from "GO!" in Marovel.exe's dialog.
 case $kind in
-none) kind_downs=0 ;;
-line) kind_downs=1 ;;
-rect) kind_downs=2 ;;
-ellipse) kind_downs=3 ;;
+none | line | rect | ellipse) ;;
 *) usage_error "--kind takes rect, line, ellipse or none, not '$kind'" ;;
 esac
 if [ -n "$saver_settings" ]; then
@@ -175,6 +172,12 @@ fi
 exe=$build/win/app/Marovel.exe
 tools=$build/native/tools
 build_log=$build/run-build.log
+# The settings dialog's driver, built when it will fill Marovel.exe's dialog: with settings
+# given, or recorded (on the virtual display, or with no usable one).
+driver=()
+if [ -z "$check_built$saver$saver_settings" ] && { [ -n "$fill$record" ] || ! display_usable; }; then
+    driver=(settings_driver)
+fi
 build_stamp=$build/run-build.stamp
 # build_due: why a build is due (the first file the build may read that changed since the
 # last build here, or that there was none); false when none is due. The build may read every
@@ -185,7 +188,8 @@ build_stamp=$build/run-build.stamp
 build_due() {
     local files file skip=()
     if [ ! -f "$build_stamp" ] || [ ! -f "$exe" ] || [ ! -f "$build/win/app/Marovel.scr" ] ||
-        [ ! -f "$saver_values_exe" ]; then
+        [ ! -f "$saver_values_exe" ] ||
+        { [ ${#driver[@]} -gt 0 ] && [ ! -f "$settings_driver_exe" ]; }; then
         echo "no build yet"
         return 0
     fi
@@ -248,7 +252,7 @@ if why=$(build_due); then
         native=$!
         configure_half win && wait "$native" &&
             build_half native make_icons make_background check_bmp &&
-            build_half win Marovel MarovelSaver marovel_background saver_values
+            build_half win Marovel MarovelSaver marovel_background saver_values "${driver[@]}"
     } >"$build_log" 2>&1 || {
         tail -40 "$build_log" >&2
         fail "the build failed (the whole output: $build_log)"
@@ -445,7 +449,7 @@ run_saver_until_it_ends() {
 [ -z "$saver" ] || run_saver /s
 
 log=$env_dir/logs/marovel.log
-fill_dialog() { fill_first_dialog "$kind_downs" "$density" "$speed" "$log"; }
+fill_dialog() { fill_first_dialog "$kind" "$density" "$speed" "$log"; }
 
 if [ -z "$record" ]; then
     say "starting Marovel in $dir (display $DISPLAY)"

@@ -11,15 +11,17 @@
 #     monitor shows a folder's pictures of each one's shape.
 # Both servers come from the package list; a missing one is a failure, not a skip. Uses a
 # Wine prefix of its own (ENV_DIR/prefix, made once) and ends everything it started.
-# Usage: saver_desktops_test.sh ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe
+# The saver's settings are stored and cleared by the build's saver_values.
+# Usage: saver_desktops_test.sh ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe SAVER_VALUES.exe
 set -uo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/../../scripts/lib.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 ENV_DIR MAROVEL_SCR MIXED_MONITORS_TEST.exe SAVER_VALUES.exe" >&2; exit 2; }
 env_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 saver=$2
 heads_test=$3
+saver_values_exe=$4
 failures=0
 
 for tool in Xephyr openbox xrandr; do
@@ -42,7 +44,7 @@ wine_env_use "$env_dir"
 work=$(mktemp -d)
 on_exit "rm -rf '$work'"
 cp "$saver" "$work/Marovel.scr"
-wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1
+saver_values clear >/dev/null 2>&1
 
 # A new session of the prefix on the display in DIR/display.
 use_display() {
@@ -117,15 +119,14 @@ wine_env_stop "$env_dir"
 
 # --- The X screen resized from outside -------------------------------------------------------
 # xrandr on a resizeable Xephyr, which Wine does not announce to the saver. The saver draws its
-# picture alone (kind 0), one colour, so once it has laid out again for the new size its window
+# picture alone (kind none), one colour, so once it has laid out again for the new size its window
 # covers the screen exactly and every pixel shows that colour.
 colour='srgb(40,80,120)'
 convert -size 1024x768 xc:"${colour#s}" BMP3:"$work/b.bmp"
 start_xephyr "$env_dir" --resizeable 1024x768 >"$env_dir/display" ||
     { echo "FAILED: Xephyr did not start resizeable"; exit 1; }
 use_display
-wine reg add 'HKCU\Software\Marovel\Screen Saver' /v Kind /t REG_DWORD /d 0 /f \
-    </dev/null >/dev/null 2>&1
+check "the kind none is stored" 'saver_values set kind=none >/dev/null 2>&1'
 # covers SIZE: the saver's window is the whole screen of SIZE, and the screen one colour, the
 # picture's; the last screenshot is kept in the logs.
 covers() {
@@ -145,7 +146,7 @@ for size in 1280x1024 800x600; do
     check "the saver lays out again for the screen resized to $size" 'wait_for 10 covers $size'
 done
 stop_scr
-wine reg delete 'HKCU\Software\Marovel\Screen Saver' /f </dev/null >/dev/null 2>&1
+saver_values clear >/dev/null 2>&1
 rm -f "$work/b.bmp"
 
 # --- Two monitors of different sizes -------------------------------------------------------

@@ -15,7 +15,8 @@
 #     size of the files installed;
 #   - in the Wine environment the scripts make (scripts/lib.sh), installing adds nothing to the
 #     Linux desktop's menus.
-# Usage: installer_test.sh SETUP.exe VERSION WORK_DIR
+# The saver's settings are stored and read through the build's saver_values, as the scripts do.
+# Usage: installer_test.sh SETUP.exe VERSION WORK_DIR SAVER_VALUES.exe
 set -uo pipefail
 
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -28,6 +29,7 @@ mkdir -p "$work"
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/../../scripts/lib.sh"
 unset MAROVEL_WINE_LANG MAROVEL_WINE_UI_LANG
+saver_values_exe=$4
 wine_env_use "$work"
 export XDG_DATA_HOME=$work/xdg-data XDG_CONFIG_HOME=$work/xdg-config
 unset DISPLAY
@@ -181,7 +183,11 @@ check "installing with /NOSAVER and uninstalling leaves HKCU as it was (see befo
     'same before-nosaver after-nosaver reg.txt'
 
 echo "== the user's pictures stay through an upgrade and an uninstall"
+# The saver's key, written out here as well as in saver/saver_registry.h: the oracle that
+# the uninstall removes the settings stored through saver_values.
 saver_key='HKCU\Software\Marovel\Screen Saver'
+# The picture line of what saver_values shows.
+stored_picture() { saver_values show | grep '^picture '; }
 install
 cp "$installed/b.bmp" "$work/default.bmp"
 install
@@ -192,9 +198,8 @@ pictures="$WINEPREFIX/drive_c/写真"
 mkdir -p "$pictures"
 printf 'a picture of the user' >"$pictures/夏の海.jpg"
 cp "$pictures/夏の海.jpg" "$work/chosen.jpg"
-wine reg add "$saver_key" /v Picture /t REG_SZ /d "$(winepath -w "$pictures/夏の海.jpg")" /f \
-    >/dev/null 2>&1
-chosen_value=$(value "$saver_key" Picture)
+saver_values set "picture=$(winepath -w "$pictures/夏の海.jpg")" >/dev/null 2>&1
+chosen_value=$(stored_picture)
 # The user's own b.bmp: the default with one byte changed, so its size is the same.
 printf '\x01' | dd of="$installed/b.bmp" bs=1 seek=4000 conv=notrunc status=none
 cp "$installed/b.bmp" "$work/changed.bmp"
@@ -204,7 +209,7 @@ rc=$?
 check "the upgrade ends with 0 (got $rc)" '[ $rc -eq 0 ]'
 check "the upgrade keeps the changed b.bmp" 'cmp -s "$installed/b.bmp" "$work/changed.bmp"'
 check "the upgrade keeps the chosen picture" 'cmp -s "$pictures/夏の海.jpg" "$work/chosen.jpg"'
-got=$(value "$saver_key" Picture)
+got=$(stored_picture)
 check "the upgrade keeps the Picture setting (got '$got')" \
     '[ -n "$got" ] && [ "$got" = "$chosen_value" ]'
 uninstall
@@ -220,22 +225,18 @@ install
 mkdir -p "$pictures/旅行"
 printf 'another picture' >"$pictures/旅行/山.png"
 (cd "$pictures" && find . -printf '%p %y %s\n' | sort) >"$work/folder.before"
-store() { wine reg add "$saver_key" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1; }
-store Picture REG_SZ "$(winepath -w "$pictures")"
-store Kind REG_DWORD 3
-store Density REG_DWORD 40
-store Speed REG_DWORD 500
-store Interval REG_DWORD 60
-store Shuffle REG_DWORD 0
-saved() { wine reg query "$saver_key" 2>/dev/null | tr -d '\r' | sort; }
+saver_values set "picture=$(winepath -w "$pictures")" kind=ellipse density=40 speed=500 \
+    interval=60 shuffle=off >/dev/null 2>&1
+saved() { saver_values show 2>/dev/null; }
 saved >"$work/saver.before"
 install
 rc=$?
 check "the upgrade ends with 0 (got $rc)" '[ $rc -eq 0 ]'
 saved >"$work/saver.after"
 check "the upgrade keeps every stored setting (see saver.diff)" \
-    'diff -u "$work/saver.before" "$work/saver.after" >"$work/saver.diff" && grep -q Interval "$work/saver.after"'
+    'diff -u "$work/saver.before" "$work/saver.after" >"$work/saver.diff" && grep -q "^interval  60 s" "$work/saver.after"'
 uninstall
+check "the uninstall removes the saver's stored settings" '! wine reg query "$saver_key" >/dev/null 2>&1'
 (cd "$pictures" && find . -printf '%p %y %s\n' | sort) >"$work/folder.after"
 check "the uninstall keeps the chosen folder and everything in it (see folder.diff)" \
     'diff -u "$work/folder.before" "$work/folder.after" >"$work/folder.diff"'

@@ -40,11 +40,11 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     cursor.cbSize = sizeof(cursor);
     GetCursorInfo(&cursor);
     EXPECT_FALSE(cursor.flags & CURSOR_SHOWING) << "the pointer shows";
-    ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.shown[0], (Rect{0, 0, 1600, 1200}));
+    ASSERT_EQ(g_scenes.sceneCount, 1);
+    EXPECT_EQ(g_scenes.shown[0], (Rect{0, 0, 1600, 1200}));
     // The scene is composed at the screen's size: no stretch per frame.
-    ASSERT_EQ(g_saver.bufferCount, 1);
-    const DrawSurface& buffer = g_saver.buffers[0].surface;
+    ASSERT_EQ(g_scenes.bufferCount, 1);
+    const DrawSurface& buffer = g_scenes.buffers[0].surface;
     EXPECT_EQ(buffer.pixelWidth, 1600);
     EXPECT_EQ(buffer.pixelHeight, 1200);
     EXPECT_EQ(buffer.width, 1024);
@@ -53,17 +53,17 @@ TEST(SaverLeakTest, FullScreenFramesKeepGdiObjectsAndMemoryFlat) {
     // The displays changed: the window, the scenes and the buffer follow the screen as it is.
     // (Xvfb cannot be resized here, so the change is the window's and the saver's state.)
     SetWindowPos(window, nullptr, 100, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
-    g_saver.sceneCount = 0;
-    g_saver.buffers[0].surface.Create(window, 1200, 800);
+    g_scenes.sceneCount = 0;
+    g_scenes.buffers[0].surface.Create(window, 1200, 800);
     SendMessageW(window, WM_DISPLAYCHANGE, 24, MAKELPARAM(1600, 1200));
     GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 1600);
     EXPECT_EQ(r.bottom, 1200);
-    ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.shown[0], (Rect{0, 0, 1600, 1200}));
-    ASSERT_EQ(g_saver.bufferCount, 1);
+    ASSERT_EQ(g_scenes.sceneCount, 1);
+    EXPECT_EQ(g_scenes.shown[0], (Rect{0, 0, 1600, 1200}));
+    ASSERT_EQ(g_scenes.bufferCount, 1);
     EXPECT_EQ(buffer.pixelWidth, 1600);
     EXPECT_EQ(buffer.pixelHeight, 1200);
 

@@ -63,8 +63,8 @@ TEST(SaverPreviewTest, FillsTheHostAnimatesNeverTakesTheFocusAndEndsWithTheHost)
     GetWindowRect(preview, &previewRect);
     MapWindowPoints(HWND_DESKTOP, host->get(), reinterpret_cast<POINT*>(&previewRect), 2);
     EXPECT_TRUE(EqualRect(&hostClient, &previewRect)) << "the preview does not fill the host";
-    ASSERT_EQ(g_saver.sceneCount, 1);
-    EXPECT_EQ(g_saver.shown[0], (Rect{0, 0, 400, 240}));
+    ASSERT_EQ(g_scenes.sceneCount, 1);
+    EXPECT_EQ(g_scenes.shown[0], (Rect{0, 0, 400, 240}));
 
     // Frames come: the scene covers the host to its edges, and the shapes move.
     Pixels first;

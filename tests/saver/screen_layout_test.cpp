@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr SceneSize kScene{1024, 768};
@@ -59,6 +61,51 @@ TEST(ScreenLayoutTest, ScenesAtLeastTheBackgroundsSizeAreComposedAtTheirOwn) {
         const SceneSize got = ComposedSize(c.placed, kScene);
         EXPECT_EQ(got.width, c.composed.width) << c.placed.right - c.placed.left;
         EXPECT_EQ(got.height, c.composed.height) << c.placed.bottom - c.placed.top;
+    }
+}
+
+// Each distinct size a scene wants gets one buffer, in the order of the first scene wanting it;
+// scenes of one size share it, and past the last buffer a new size takes the largest.
+TEST(ScreenLayoutTest, EachSizeOfSceneTakesOneBufferAndFurtherSizesTheLargest) {
+    constexpr int kMaxBuffers = 4;  // as many as the saver makes (kMaxSceneBuffers)
+    struct Case {
+        const char* what;
+        std::vector<Rect> shown;
+        std::vector<SceneSize> sizes;
+        std::vector<int> chosen;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no scene", {}, {}, {}},
+        {"one monitor", {{0, 0, 1920, 1080}}, {{1920, 1080}}, {0}},
+        {"one at the background's size: the plain buffer", {{0, 0, 1024, 768}}, {{0, 0}}, {0}},
+        {"the preview, smaller: the plain buffer", {{0, 0, 400, 240}}, {{0, 0}}, {0}},
+        {"two of one size share it", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}},
+         {{1920, 1080}}, {0, 0}},
+        {"two sizes", {{0, 0, 1600, 1200}, {1600, 0, 2624, 768}}, {{1600, 1200}, {0, 0}}, {0, 1}},
+        {"smaller sizes share the plain buffer", {{0, 0, 1280, 720}, {1280, 0, 2080, 600}},
+         {{0, 0}}, {0, 0}},
+        {"in the order each size first appears",
+         {{0, 0, 1024, 768}, {1024, 0, 2944, 1080}, {2944, 0, 3968, 768}, {3968, 0, 5568, 1200},
+          {5568, 0, 7488, 1080}},
+         {{0, 0}, {1920, 1080}, {1600, 1200}}, {0, 1, 0, 2, 1}},
+        {"more sizes than buffers: the largest, stretched",
+         {{0, 0, 1280, 720}, {0, 0, 1920, 1080}, {0, 0, 3840, 2160}, {0, 0, 1600, 1200},
+          {0, 0, 2560, 1440}, {0, 0, 1920, 1080}, {0, 0, 1024, 1024}},
+         {{0, 0}, {1920, 1080}, {3840, 2160}, {1600, 1200}}, {0, 1, 2, 3, 2, 1, 2}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SceneSize sizes[kMaxBuffers]{};
+        std::vector<int> chosen(c.shown.size(), -1);
+        const int count = ChooseBuffers(c.shown.data(), static_cast<int>(c.shown.size()), kScene,
+                                        sizes, kMaxBuffers, chosen.data());
+        ASSERT_EQ(count, static_cast<int>(c.sizes.size())) << c.what;
+        for (int b = 0; b < count; ++b) {
+            EXPECT_EQ(sizes[b].width, c.sizes[b].width) << c.what << ", buffer " << b;
+            EXPECT_EQ(sizes[b].height, c.sizes[b].height) << c.what << ", buffer " << b;
+        }
+        EXPECT_EQ(chosen, c.chosen) << c.what;
     }
 }
 

@@ -13,6 +13,9 @@ wine_env_use "$2"
 # The scripts' own way to run it.
 saver_values_exe=$1
 tool() { saver_values "$@"; }
+# The saver's key and its values' numbers written out here as well as in
+# saver/saver_registry.h, on purpose: the oracle that the tool reads and writes where the saver
+# keeps its settings, which a test through the tool alone would not see.
 key='HKCU\Software\Marovel\Screen Saver'
 trap 'tool clear' EXIT
 
@@ -82,6 +85,17 @@ while IFS='|' read -r args line; do
     output=$(tool show)
     grep -qxF -- "$line" <<<"$output" || fail "set $args; wanted the line: $line; got:"$'\n'"$output"
 done <<<"$sets"
+
+# What `set` writes, read back from the saver's key itself.
+tool clear
+tool set kind=ellipse density=40 || fail "set kind=ellipse density=40 ended with $?"
+out=$(mktemp)
+wine reg query "$key" </dev/null >"$out" 2>/dev/null
+stored=$(tr -d '\r' <"$out")
+rm -f "$out"
+for value in "Kind REG_DWORD 0x3" "Density REG_DWORD 0x28"; do
+    grep -qE "^ +${value// / +}\$" <<<"$stored" || fail "set wrote no $value; the key holds:"$'\n'"$stored"
+done
 
 # Refused, with exit code 2 and nothing stored: a kind, a number, an interval out of the
 # saver's bounds, a shuffle, a setting that does not exist, a word that is no assignment.
