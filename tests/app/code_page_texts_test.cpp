@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,22 +20,10 @@
 #include "res/resource.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/registered_locale.h"
 #include "tests/support/text_fit.h"
 
 namespace {
-
-// The registration's interface language: Japanese unless it says English.
-bool JapaneseInterface() {
-    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
-    return !language || std::string(language) != "en";
-}
-
-// A text in each interface language; the one the registration runs under.
-struct Texts {
-    const wchar_t* japanese;
-    const wchar_t* english;
-    const wchar_t* Shown() const { return JapaneseInterface() ? japanese : english; }
-};
 
 // A control of a dialog template and the text it shows once the dialog is open (the edit
 // fields hold the texts the procedure puts there).
@@ -156,11 +143,7 @@ class CodePageTextsTest : public ::testing::Test {
 };
 
 TEST_F(CodePageTextsTest, RunsUnderTheCodePageAndLanguageItWasRegisteredFor) {
-    const char* expected = std::getenv("MAROVEL_EXPECTED_CODE_PAGE");
-    ASSERT_NE(expected, nullptr) << "the test's registration names the code page it expects";
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
-    EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()),
-              JapaneseInterface() ? LANG_JAPANESE : LANG_ENGLISH);
+    ExpectRegisteredCodePageAndLanguage();
 }
 
 TEST_F(CodePageTextsTest, TheSettingsDialogShowsEveryTextOfItsTemplate) {

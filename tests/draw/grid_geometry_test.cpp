@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <ostream>
 
-// Readable failure messages; found by argument lookup, so they live beside the types.
-static std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
+#include "tests/support/rect_print.h"
 
+// Readable failure messages; found by argument lookup, so they live beside the types.
 static std::ostream& operator<<(std::ostream& out, const CellPosition& p) {
     return out << "(column " << p.column << ", row " << p.row << ")";
 }
@@ -45,8 +43,7 @@ TEST(PointInRectTest, CountsAllFourBordersAsInsideAndInvertedRectanglesAsEmpty) 
     };
     for (const PointCase& c : cases) {
         EXPECT_EQ(PointInRect(c.rect, c.x, c.y), c.inside)
-            << "rect (" << c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", "
-            << c.rect.bottom << ") point (" << c.x << ", " << c.y << ")";
+            << "rect " << c.rect << " point (" << c.x << ", " << c.y << ")";
     }
 }
 

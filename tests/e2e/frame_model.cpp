@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "draw/draw_surface.h"
+#include "tests/support/marovel_process.h"
 
 namespace {
 
@@ -296,4 +297,14 @@ std::string ColourText(COLORREF colour) {
     std::snprintf(text, sizeof(text), "(%d, %d, %d)", GetRValue(colour), GetGValue(colour),
                   GetBValue(colour));
     return text;
+}
+
+::testing::AssertionResult FrameShown(bool seen, const Pixels& shown, const FrameCheck& check,
+                                      const std::string& artefact) {
+    const std::string saved = SaveArtefact(shown, artefact);
+    if (seen) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the expected frame never showed; last capture ("
+                                         << saved << "): " << check.Describe();
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,28 @@ struct FrameCheck {
 // and outside the capture are not compared.
 FrameCheck CheckFrame(const Pixels& client, const FrameExpectation& expected,
                       const std::vector<RECT>& hidden = {});
+
+// Captures with `capture()`, one every `stepMs`, until a capture shows `expected` by
+// CheckFrame's rule (`hidden` left out), for up to `timeoutMs`; leaves the last capture and its
+// check in `*shown` and `*check`. True when one did.
+template <typename Capture>
+bool WaitForFrame(Capture capture, const FrameExpectation& expected,
+                  const std::vector<RECT>& hidden, DWORD timeoutMs, DWORD stepMs, Pixels* shown,
+                  FrameCheck* check) {
+    return WaitFor(
+        [&] {
+            *shown = capture();
+            *check = CheckFrame(*shown, expected, hidden);
+            return check->Matches();
+        },
+        timeoutMs, stepMs);
+}
+
+// The end of a wait for a frame: keeps its last capture, `shown`, as the artefact `artefact`;
+// a failure naming the artefact and what `check` found differing when the frame never showed
+// (`seen` false).
+::testing::AssertionResult FrameShown(bool seen, const Pixels& shown, const FrameCheck& check,
+                                      const std::string& artefact);
 
 // The same comparison for a capture that shows the 1024 x 768 scene scaled into `scene`
 // (capture coordinates): each probe is looked up at the centre of its scaled pixel, and only

@@ -74,9 +74,7 @@ class LargeScreenEndToEnd : public testing::Test {
         Pixels shown;
         FrameCheck check;
         const bool seen = ::WaitForScaledFrame(capture, scene, expected, 15000, &shown, &check);
-        const std::string saved = SaveArtefact(shown, TestName() + "_" + what);
-        EXPECT_TRUE(seen) << what << ": the expected frame never showed; last capture (" << saved
-                          << "): " << check.Describe();
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_" + what)) << what;
         return shown;
     }
 

@@ -22,6 +22,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/first_scatter.h"
 #include "tests/support/marovel_process.h"
+#include "tests/support/registered_locale.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_helpers.h"
 #include "tools/file_bytes.h"
@@ -31,8 +32,7 @@ namespace {
 // The dialogs are found by their captions, in the interface language the test runs under
 // (Japanese unless its registration says English): the same keys then drive either language.
 bool EnglishInterface() {
-    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
-    return language && std::string(language) == "en";
+    return !RegisteredJapaneseInterface();
 }
 const std::wstring kSettingsCaption = EnglishInterface() ? L"Marovel Settings" : L"設定";
 const std::wstring kAboutCaption =
@@ -159,16 +159,9 @@ class MarovelEndToEnd : public testing::Test {
                         const std::vector<RECT>& hidden = {}) {
         Pixels shown;
         FrameCheck check;
-        const bool seen = WaitFor(
-            [&] {
-                shown = CaptureClient(main);
-                check = CheckFrame(shown, expected, hidden);
-                return check.Matches();
-            },
-            kFrameTimeoutMs, 30);
-        const std::string saved = SaveArtefact(shown, TestName() + "_frame");
-        EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
-                          << "): " << check.Describe();
+        const bool seen = ::WaitForFrame([main] { return CaptureClient(main); }, expected, hidden,
+                                         kFrameTimeoutMs, 30, &shown, &check);
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_frame"));
         return shown;
     }
 

@@ -76,9 +76,8 @@ TEST(MixedMonitorsEndToEnd, EachMonitorShowsTheSceneFillingItAtItsOwnSizeWithCri
         FrameCheck check;
         const bool seen = WaitForScaledFrame([&] { return CaptureScreen(monitor); }, whole,
                                              expected, 15000, &shown, &check);
-        const std::string saved = SaveArtefact(shown, TestName() + "_" + size);
-        EXPECT_TRUE(seen) << size << ": the model's scene never filled the monitor; last capture ("
-                          << saved << "): " << check.Describe();
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_" + size))
+            << size << ": the model's scene never filled the monitor";
         const int blended = BlendedPixels(shown, whole, expected);
         std::printf("  %s: pixels of no shape's, the picture's or black colour: %d\n", size.c_str(),
                     blended);

@@ -139,16 +139,9 @@ class SaverEndToEnd : public testing::Test {
     bool WaitForScreen(const FrameExpectation& expected, DWORD timeoutMs = 10000) {
         Pixels shown;
         FrameCheck check;
-        const bool seen = WaitFor(
-            [&] {
-                shown = CaptureScreen(kDesktop.Screen());
-                check = CheckFrame(shown, expected);
-                return check.Matches();
-            },
-            timeoutMs, 50);
-        const std::string saved = SaveArtefact(shown, TestName() + "_screen");
-        EXPECT_TRUE(seen) << "the expected frame never showed; last capture (" << saved
-                          << "): " << check.Describe();
+        const bool seen = WaitForFrame([] { return CaptureScreen(kDesktop.Screen()); }, expected,
+                                       {}, timeoutMs, 50, &shown, &check);
+        EXPECT_TRUE(FrameShown(seen, shown, check, TestName() + "_screen"));
         return seen;
     }
 

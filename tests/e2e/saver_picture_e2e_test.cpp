@@ -1,11 +1,10 @@
 // End-to-end tests of the picture the user chose for Marovel.scr /s, on a 1024 x 768 virtual
 // desktop: a chosen picture that can be shown fills the screen; a chosen folder shows each of
 // its pictures covering the screen in turn, cross-faded, never a black frame between them; a
-// picture or folder that cannot be shown (missing, moved, locked, not a picture, cut short, an
-// empty folder, a Linux pipe or a Windows pipe that never answers, a drive that is not there,
-// a small file that states a huge picture; a folder of no pictures, gone, holding only a pipe,
-// a loop or broken files) gives the default picture beside the saver, with the saver alive and
-// ending on a key at once. On a
+// picture or folder that cannot be shown (one of each way the saver's reading can fail: missing,
+// moved, not a picture, cut short, a small file that states a huge picture, a Linux pipe or a
+// Windows pipe that never answers, a drive that is not there, a folder of no pictures) gives the
+// default picture beside the saver, with the saver alive and ending on a key at once. On a
 // screen of the size MAROVEL_PHOTO_SCREEN names (1920x1080 or 1080x1920, each a registration
 // of its own: one virtual desktop a process), a JPEG stored sideways is shown upright, covering
 // the screen as ImageMagick's decode of it covered and centred, with no black row or column.
@@ -149,9 +148,23 @@ struct Unshowable {
     std::function<std::wstring(const TempFolder&)> make;
 };
 
+// What only the saver's process shows: given a picture it cannot show, the screen comes to
+// show the default picture, the saver keeps running and ends on a key. One case for each way
+// the reading fails on its way through the process: the file's stamp not found (missing, its
+// folder moved, a drive not there), refused by its first bytes (not a picture), by the header's
+// stated size before any decoder (a small file that states a huge picture), cut short (the last
+// picture held, then the default), a pipe that never answers (the reading thread may wait, the
+// saver must not), and a folder with nothing to show (the folder's way through the reading
+// thread). Whether each further kind is refused is proven where its rule lives, not here:
+//   a file locked by another program: picture_cache_test (EachChangeToTheFileShowsAsItsRuleSays,
+//     "locked against reading": nothing shown, tried again once the lock has gone);
+//   a folder named like a picture ("folder.jpg"), which the reading takes for the empty folder
+//     it is: picture_worker_test (an empty folder gives no picture) and picture_folder_test;
+//   a folder that has gone, holding only a pipe, whose subfolder loops back to it, or of broken
+//     files only: picture_folder_test (AFolderWithNothingToShowEndsInNoPicture), and
+//     picture_worker_test (a folder not there is no folder; a broken picture is skipped).
 TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAKey) {
     ASSERT_TRUE(LinuxFiles::Available()) << "the pipe case needs Wine on Linux";
-    std::optional<HANDLE> locked;
     HANDLE pipe = INVALID_HANDLE_VALUE;
     const Unshowable cases[] = {
         {"missing", [](const TempFolder& f) { return Wide(f.Path("none.jpg")); }},
@@ -162,13 +175,6 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
              MoveFileA(f.Path("old").c_str(), f.Path("new").c_str());
              return Wide(f.Path("old\\me.bmp"));
          }},
-        {"locked by another program",
-         [&](const TempFolder& f) {
-             WriteBmp24(f.Path("locked.bmp").c_str(), 8, 8, [](int, int) { return 0; });
-             locked = CreateFileA(f.Path("locked.bmp").c_str(), GENERIC_READ, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-             return Wide(f.Path("locked.bmp"));
-         }},
         {"not a picture",
          [](const TempFolder& f) {
              WriteBytes(f.Path("text.jpg"), {'h', 'e', 'l', 'l', 'o', '\n'});
@@ -178,11 +184,6 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
          [](const TempFolder& f) {
              WriteBytes(f.Path("cut.jpg"), JpegCutShort());
              return Wide(f.Path("cut.jpg"));
-         }},
-        {"a folder",
-         [](const TempFolder& f) {
-             CreateDirectoryA(f.Path("folder.jpg").c_str(), nullptr);
-             return Wide(f.Path("folder.jpg"));
          }},
         {"a Linux pipe that never answers",
          [](const TempFolder& f) {
@@ -209,50 +210,15 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
              WriteBytes(f.Path("words\\b.jpg"), {'n', 'o', '\n'});
              return Wide(f.Path("words"));
          }},
-        {"a folder that has gone",
-         [](const TempFolder& f) {
-             CreateDirectoryA(f.Path("gone").c_str(), nullptr);
-             WriteBmp24(f.Path("gone\\me.bmp").c_str(), 8, 8, [](int, int) { return 0; });
-             DeleteFileA(f.Path("gone\\me.bmp").c_str());
-             RemoveDirectoryA(f.Path("gone").c_str());
-             return Wide(f.Path("gone"));
-         }},
-        {"a folder holding a pipe that never answers",
-         [](const TempFolder& f) {
-             CreateDirectoryA(f.Path("piped").c_str(), nullptr);
-             LinuxFiles::MakeFifo(LinuxFiles::UnixPath(f.Path("piped\\fifo.jpg").c_str()));
-             return Wide(f.Path("piped"));
-         }},
-        {"a folder whose subfolder loops back to it",
-         [](const TempFolder& f) {
-             CreateDirectoryA(f.Path("loop").c_str(), nullptr);
-             LinuxFiles::Symlink(LinuxFiles::UnixPath(f.Path("loop").c_str()),
-                                 LinuxFiles::UnixPath(f.Path("loop\\again").c_str()));
-             return Wide(f.Path("loop"));
-         }},
-        {"a folder of broken files only",
-         [](const TempFolder& f) {
-             CreateDirectoryA(f.Path("broken").c_str(), nullptr);
-             WriteBytes(f.Path("broken\\cut.jpg"), JpegCutShort());
-             WriteBytes(f.Path("broken\\huge.png"), PngClaimingAHugePicture());
-             WriteBytes(f.Path("broken\\text.gif"), {'G', 'I', 'F', '8', '9', 'a', 0});
-             return Wide(f.Path("broken"));
-         }},
     };
     for (const Unshowable& c : cases) {
         ExpectShownAndEndsOnAKey(c.name, c.make(*folder_), kDefaultColour);
     }
-    if (locked) {
-        CloseHandle(*locked);
-    }
     if (pipe != INVALID_HANDLE_VALUE) {
         CloseHandle(pipe);
     }
-    // The folder's removal would open the pipes, and wait for a writer, as the saver did;
-    // and it would follow the loop.
+    // The folder's removal would open the pipe, and wait for a writer, as the saver did.
     LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("fifo.jpg").c_str()));
-    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("piped\\fifo.jpg").c_str()));
-    LinuxFiles::Unlink(LinuxFiles::UnixPath(folder_->Path("loop\\again").c_str()));
 }
 
 // A folder of three pictures of one colour each, in name order, a change every 5 s (the

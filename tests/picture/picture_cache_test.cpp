@@ -129,7 +129,11 @@ enum class Shows {
     NothingUntilTriedAgain,
 };
 
-// Every state a file can be put in, one row each, each from a picture that was drawn.
+// Every state a file can be put in, one row each, each from a picture that was drawn. This
+// proves what each state shows; that a state that cannot be shown is read once and not again
+// until the file changes (the reads counted, a file over the bound never opened) is
+// picture_file_test's AFileThatCannotBeShownIsNotReadAgainUntilItChanges, which this does not
+// count.
 TEST_F(PictureCacheTest, EachChangeToTheFileShowsAsItsRuleSays) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     const auto write = [this](const std::vector<uint8_t>& bytes) {
@@ -194,7 +198,9 @@ TEST_F(PictureCacheTest, EachChangeToTheFileShowsAsItsRuleSays) {
         {"cut short: half the pixels", [&] { write(HostileBmpBytes("truncated_pixels")); },
          Shows::TheLastPictureForAWhile},
         // The tests run as root, which ignores permission bits on Linux; an open handle that
-        // shares nothing makes the file unreadable to every other opener.
+        // shares nothing makes the file unreadable to every other opener. (The saver given a
+        // locked picture is not run end to end for it: this row proves it shows nothing;
+        // saver_picture_e2e_test shows the default coming for the kinds that take other ways.)
         {"locked against reading",
          [&] {
              // Another picture, locked before it is read: a lock alone changes nothing.

@@ -408,6 +408,12 @@ TEST_F(PictureFileTest, ScaledPicturesAreTheLoadersForEveryCorpusFileItReadsRigh
 
 // A file that cannot be shown costs one read, not one a frame: it is read again only when
 // its size or last-write time changes. A file over the bound is never opened.
+// The rule is the picture cache's; its own table (picture_cache_test,
+// EachChangeToTheFileShowsAsItsRuleSays) proves what each state of the file shows after a drawn
+// picture (nothing, the entry let go, the last picture held while a file is cut short, a locked
+// file tried again), and counts no reads. This test counts the reads (PictureFileReads): one a
+// state of the file, none over the bound (a state the table has no row for), one for a good
+// picture however many frames draw it.
 TEST_F(PictureFileTest, AFileThatCannotBeShownIsNotReadAgainUntilItChanges) {
     const std::vector<uint8_t> whole = PlainBmp24(800, 500, Stripes);  // 1.2 MB
     struct Case {

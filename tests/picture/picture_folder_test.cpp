@@ -337,6 +337,9 @@ SlideChoice::Kind FirstChoice(const std::wstring& folder) {
     return choice.kind;
 }
 
+// These kinds (and a folder gone) are proven here only: the saver run end to end on a folder
+// with nothing to show (saver_picture_e2e_test) takes one kind, a folder of files that are no
+// picture, to show the default comes and the saver ends on a key.
 TEST(PictureFolder, AFolderWithNothingToShowEndsInNoPicture) {
     const struct {
         const char* name;

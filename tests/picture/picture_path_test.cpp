@@ -16,6 +16,7 @@
 #include "picture/picture_cache.h"
 #include "tests/support/bmp_corpus.h"
 #include "tests/support/pixels.h"
+#include "tests/support/registered_locale.h"
 #include "tests/support/wide_file.h"
 
 namespace {
@@ -69,11 +70,8 @@ class PicturePathTest : public ::testing::Test {
 TEST_F(PicturePathTest, APictureInAFolderOfAnyScriptIsDrawnUnderThisCodePage) {
     const UINT codePage = GetACP();
     std::printf("ANSI code page %u\n", codePage);
-    char expected[16] = {};
-    if (GetEnvironmentVariableA("MAROVEL_EXPECTED_CODE_PAGE", expected, sizeof(expected))) {
-        ASSERT_EQ(codePage, static_cast<UINT>(std::stoul(expected)))
-            << "the test runs under another code page than CTest asked for";
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRegisteredCodePage());
+    ASSERT_FALSE(HasFailure()) << "the folder names prove nothing under another code page";
     const std::vector<uint8_t> bytes = PlainBmp24(kWidth, kHeight, Checks);
     Pixels picture;
     picture.width = kWidth;

@@ -165,6 +165,8 @@ TEST(PictureWorker, AFolderShowsItsPicturesInTurnSkipsTheGoneAndBrokenAndTakesAn
         EXPECT_EQ(FolderColour(worker, true), colours[i]) << "expected picture " << i + 1;
     }
 
+    // An empty folder (as a folder named like a picture, "folder.jpg", is) gives no picture:
+    // proven here and in picture_folder_test, not end to end (saver_picture_e2e_test).
     TempFolder empty("marovel-worker-empty");
     PictureWorker emptyWorker;
     emptyWorker.ShowFolder(Wide(empty.path()), true, 1, kLookAgainMs);

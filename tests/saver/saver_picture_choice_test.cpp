@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "saver/saver_resource.h"
 #include "saver/saver_settings_dialog.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/registered_locale.h"
 #include "tests/support/window_helpers.h"
 
 namespace {
@@ -77,9 +77,7 @@ class SaverPictureChoiceTest : public ::testing::Test {
 };
 
 TEST_F(SaverPictureChoiceTest, RunsUnderTheCodePageItWasRegisteredFor) {
-    const char* expected = std::getenv("MAROVEL_EXPECTED_CODE_PAGE");
-    ASSERT_NE(expected, nullptr) << "the test's registration names the code page it expects";
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    ExpectRegisteredCodePage();
 }
 
 // Only a REG_SZ with text names a picture; anything else is the default (empty).

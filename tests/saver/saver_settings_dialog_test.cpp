@@ -25,6 +25,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gdi_count.h"
 #include "tests/support/marovel_process.h"
+#include "tests/support/registered_locale.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_fit.h"
 #include "tests/support/wide_file.h"
@@ -32,17 +33,10 @@
 
 namespace {
 
-// The registration's interface language: the dialog's.
+// The registration's interface language (tests/support/registered_locale.h) is the dialog's.
 bool Japanese() {
-    const char* language = std::getenv("MAROVEL_EXPECTED_UI_LANGUAGE");
-    return !language || std::string(language) != "en";
+    return RegisteredJapaneseInterface();
 }
-
-struct Texts {
-    const wchar_t* japanese;
-    const wchar_t* english;
-    std::wstring Shown() const { return Japanese() ? japanese : english; }
-};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -121,10 +115,7 @@ class SaverSettingsDialogTest : public ::testing::Test {
 };
 
 TEST_F(SaverSettingsDialogTest, RunsUnderTheCodePageItWasRegisteredFor) {
-    const char* expected = std::getenv("MAROVEL_EXPECTED_CODE_PAGE");
-    ASSERT_NE(expected, nullptr) << "the test's registration names the code page it expects";
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
-    EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), Japanese() ? LANG_JAPANESE : LANG_ENGLISH);
+    ExpectRegisteredCodePageAndLanguage();
 }
 
 // What the dialog says under the path of each choice, in its language; the path whole in its

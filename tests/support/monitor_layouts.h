@@ -3,14 +3,10 @@
 #pragma once
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
 #include "draw/rect.h"
-
-inline void PrintTo(const Rect& r, std::ostream* out) {
-    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
+#include "tests/support/rect_print.h"
 
 // Monitors arranged on the virtual screen and where the scene goes on each.
 struct LayoutCase {
