@@ -261,9 +261,9 @@ PictureShape ReadFolderPictureShape(const std::wstring& path) {
         const HeaderSize header =
             ReadPictureSize(format, bytes.data(), bytes.size(), &width, &height);
         if (header == HeaderSize::Found) {
-            const uint32_t orientation =
-                format == PictureFormat::Jpeg ? ReadJpegOrientation(bytes.data(), bytes.size()) : 1;
-            shape = ShapeOfStoredPicture(width, height, orientation);
+            // Turned as the decoder turns it: a JPEG's EXIF orientation, a TIFF's own tag.
+            shape = ShapeOfStoredPicture(
+                width, height, ReadPictureOrientation(format, bytes.data(), bytes.size()));
             break;
         }
         if (header == HeaderSize::Invalid || bytes.size() == size) {

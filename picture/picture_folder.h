@@ -79,11 +79,11 @@ class PictureFolderListing {
 };
 
 // Looks at the picture `path` is: its format from the first bytes, its size from its headers,
-// and for a JPEG its EXIF orientation, reading no more than the headers need. Unusable when
-// it is missing, empty (a named pipe lists as empty and is never opened), larger than the
-// saver reads, not a picture, or its headers are damaged; Unknown for a picture whose
-// headers do not tell its size in its first kShapeReadBytes (a TIFF may keep them at its
-// end): its shape is known once it is decoded. Blocks: off the window's thread.
+// and its orientation (a JPEG's EXIF one, a TIFF's tag), reading no more than the headers need.
+// Unusable when it is missing, empty (a named pipe lists as empty and is never opened), larger than
+// the saver reads, not a picture, or its headers are damaged; Unknown for a picture whose headers
+// do not tell its size in its first kShapeReadBytes (a TIFF may keep them at its end): its shape is
+// known once it is decoded. Blocks: off the window's thread.
 PictureShape ReadFolderPictureShape(const std::wstring& path);
 inline constexpr uint32_t kShapeReadBytes = 4u << 20;
 

@@ -433,12 +433,7 @@ uint32_t ReadJpegOrientation(const uint8_t* bytes, size_t size) {
         if (marker != 0xE1 || !Starts(s, n, "Exif\0\0", 6)) {
             return true;  // not the EXIF segment: look further
         }
-        Tiff tiff;
-        uint32_t value = 1;
-        bool cut = false;
-        if (OpenTiff(s + 6, n - 6, &tiff) && TiffNumber(tiff, 0x0112, &value, &cut)) {
-            orientation = value >= 1 && value <= 8 ? value : 1;
-        }
+        orientation = ReadTiffOrientation(s + 6, n - 6);  // the segment holds a TIFF structure
         return false;
     });
     return orientation;

@@ -53,11 +53,7 @@ void AreaShrink::AddRows(const uint32_t* rows, uint32_t count, size_t stride) {
         uint32_t first = 0, weight = 0;
         Falls(nextSource_, sourceHeight_, targetHeight_, &first, &weight);
         while (first > firstOpen_) {
-            Finish(firstOpen_);
-            std::copy(open_.begin() + static_cast<std::ptrdiff_t>(width), open_.end(),
-                      open_.begin());
-            std::fill(open_.begin() + static_cast<std::ptrdiff_t>(width), open_.end(), 0);
-            ++firstOpen_;
+            CloseFirstOpen();
         }
         const uint64_t rest = targetHeight_ - weight;
         for (size_t i = 0; i < width; ++i) {
@@ -65,6 +61,14 @@ void AreaShrink::AddRows(const uint32_t* rows, uint32_t count, size_t stride) {
             open_[width + i] += rest * row_[i];
         }
     }
+}
+
+void AreaShrink::CloseFirstOpen() {
+    Finish(firstOpen_);
+    const auto second = open_.begin() + static_cast<std::ptrdiff_t>(size_t{3} * targetWidth_);
+    std::copy(second, open_.end(), open_.begin());
+    std::fill(second, open_.end(), 0);
+    ++firstOpen_;
 }
 
 void AreaShrink::Finish(uint32_t row) {
@@ -83,12 +87,8 @@ void AreaShrink::Finish(uint32_t row) {
 }
 
 std::vector<uint32_t> AreaShrink::Take() {
-    const size_t width = size_t{3} * targetWidth_;
     while (firstOpen_ < targetHeight_) {
-        Finish(firstOpen_);
-        std::copy(open_.begin() + static_cast<std::ptrdiff_t>(width), open_.end(), open_.begin());
-        std::fill(open_.begin() + static_cast<std::ptrdiff_t>(width), open_.end(), 0);
-        ++firstOpen_;
+        CloseFirstOpen();
     }
     return std::move(target_);
 }

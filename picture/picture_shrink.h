@@ -30,6 +30,9 @@ class AreaShrink {
     uint32_t Height() const { return targetHeight_; }
 
   private:
+    // Writes the first open row out as target row `firstOpen_` and moves the second up in its
+    // place, the one after it starting empty.
+    void CloseFirstOpen();
     void Finish(uint32_t row);
 
     uint32_t sourceWidth_, sourceHeight_, targetWidth_, targetHeight_;

@@ -315,7 +315,6 @@ SharedPicture PictureWorker::Find(const std::wstring& path, int32_t width, int32
     ReleaseSRWLockExclusive(&shared.lock);
     SetEvent(shared.wake);
 
-    generation_ = picture ? picture->generation : 0;
     *answer = !answered ? Answer::Waiting : picture ? Answer::Picture : Answer::NoPicture;
     return picture;
 }

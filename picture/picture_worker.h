@@ -36,9 +36,6 @@ class PictureWorker {
     SharedPicture Find(const std::wstring& path, int32_t width, int32_t height, PictureFit fit,
                        Answer* answer);
 
-    // The generation of the picture the last Find returned; 0 for none.
-    uint64_t LastGeneration() const { return generation_; }
-
     // A folder as the picture: its pictures, listed a little at a time on the worker's thread,
     // shown one after another, each size of screen its own, of its shape where the folder has
     // both (picture/slide_order.h). Set before the first FolderPicture; `seed` shuffles. A path
@@ -72,5 +69,4 @@ class PictureWorker {
     struct Folder;
     Shared& Started();
     Shared* shared_ = nullptr;  // lives as long as the process: the worker may outlive this
-    uint64_t generation_ = 0;
 };

@@ -70,10 +70,11 @@ Bytes JpegAfter(size_t padding, uint32_t width, uint32_t height) {
     return b;
 }
 
-// A little-endian TIFF whose one directory states `width` x `height`.
-Bytes Tiff(uint32_t width, uint32_t height) {
-    Bytes b{'I', 'I', '*', 0, 8, 0, 0, 0, 2, 0};
-    for (const auto& [tag, value] : {std::pair{256u, width}, std::pair{257u, height}}) {
+// A little-endian TIFF whose one directory states `width` x `height` and `orientation`.
+Bytes Tiff(uint32_t width, uint32_t height, uint32_t orientation = 1) {
+    Bytes b{'I', 'I', '*', 0, 8, 0, 0, 0, 3, 0};
+    for (const auto& [tag, value] :
+         {std::pair{256u, width}, std::pair{257u, height}, std::pair{274u, orientation}}) {
         b.insert(b.end(), {uint8_t(tag), uint8_t(tag >> 8), 3, 0, 1, 0, 0, 0, uint8_t(value),
                            uint8_t(value >> 8), 0, 0});
     }
@@ -299,6 +300,7 @@ TEST(PictureFolder, TellsAPicturesShapeFromItsHeadersAfterItsOrientation) {
         {L"a JPEG named .txt", Jpeg(30, 40, 1), PictureShape::Portrait},
         {L"tall.png", Png(30, 40), PictureShape::Portrait},
         {L"tall.tif", Tiff(30, 40), PictureShape::Portrait},
+        {L"stored wide, turned.tif", Tiff(40, 30, 6), PictureShape::Portrait},
         {L"frame header past 300 KiB.jpg", JpegAfter(300 << 10, 30, 40), PictureShape::Portrait},
         {L"not a picture.jpg", kText, PictureShape::Unusable},
         {L"cut in its headers.jpg", cut, PictureShape::Unusable},

@@ -74,11 +74,12 @@ TEST(PictureWorker, HandsOverEachStateOfTheFileAndNothingWhenItIsGone) {
             5000))
             << std::hex << step.colour;
         if (step.answer == PictureWorker::Answer::Picture) {
-            EXPECT_NE(worker.LastGeneration(), lastGeneration);
-            lastGeneration = worker.LastGeneration();
+            ASSERT_NE(a.picture, nullptr);
+            EXPECT_NE(a.picture->generation, lastGeneration);
+            lastGeneration = a.picture->generation;
         } else {
             EXPECT_EQ(a.dc, nullptr);
-            EXPECT_EQ(worker.LastGeneration(), 0u);
+            EXPECT_EQ(a.picture, nullptr);
         }
     }
 }
