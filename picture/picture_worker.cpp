@@ -337,7 +337,8 @@ SharedPicture PictureWorker::FolderPicture(SIZE pixels, bool advance, FolderAnsw
                                            bool* advanced) {
     Shared& shared = Started();
     *advanced = false;
-    SharedPicture picture, dropped;
+    // What a size gives up is let go after the lock is released, as everywhere here.
+    SharedPicture picture, dropped, droppedNext;
     AcquireSRWLockExclusive(&shared.lock);
     Folder* f = shared.pending ? shared.pending.get() : shared.folder.get();
     if (!f || f->kind == Folder::Kind::NotAFolder) {
@@ -356,7 +357,7 @@ SharedPicture PictureWorker::FolderPicture(SIZE pixels, bool advance, FolderAnsw
         if (!size) {
             // A size not asked before takes the place asked least recently.
             dropped = std::move(oldest->shown);
-            oldest->next.reset();
+            droppedNext = std::move(oldest->next);
             *oldest = FolderSize{pixels, 0, nullptr, nullptr, 0};
             size = oldest;
         }
