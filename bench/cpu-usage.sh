@@ -117,13 +117,14 @@ peer_xvfb_pid=
 on_exit stop_peer
 on_exit stop_measured
 
-# A display of our own: the measured Xvfb serves this program alone.
-MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "the Wine environment did not start"
 prefix=$env_dir/prefix
-x_pids=$(cat "$env_dir/xvfb.pid")
 if [ -n "$heads" ]; then
+    # The Wine environment starts on the heads (bench_env below).
     cp "$(dirname "$saver")/b.bmp" "$work/b.bmp"
 else
+    # A display of our own: the measured Xvfb serves this program alone.
+    MAROVEL_OWN_DISPLAY=1 wine_env_up "$env_dir" || fail "the Wine environment did not start"
+    x_pids=$(cat "$env_dir/xvfb.pid")
     (cd "$work" && wine "$bench" --write-picture b.bmp </dev/null)
 fi
 

@@ -158,7 +158,6 @@ part_shots() {
     say "two heads: $build/two-heads.png"
 }
 
-# cpu_row NAME: the saver as stored, measured over $seconds.
 # thread_ticks: "TID TICKS" for each of the saver's threads.
 thread_ticks() {
     local t
@@ -182,20 +181,21 @@ where_ticks() {
     } >&2
 }
 
+# cpu_row NAME: the saver as stored, measured over $seconds.
 cpu_row() {
     run_saver
     wait_for 60 lit 960 540 || fail "$1: no picture"
     sleep 3
     local t0 t1 a b ta tb xa xb
     ta=$(thread_ticks)
-    xa="$(x_ticks) $(tree_ticks)"
     a=$(tree_ticks)
+    xa="$(x_ticks) $a"
     t0=$(date +%s.%N)
     sleep "$seconds"
     b=$(tree_ticks)
     t1=$(date +%s.%N)
     tb=$(thread_ticks)
-    xb="$(x_ticks) $(tree_ticks)"
+    xb="$(x_ticks) $b"
     printf '| %s | %.0f | %s | %s | %s | %s |\n' "$1" \
         "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$(cut -d ' ' -f 1 /proc/loadavg)" \
         "$(percent $((b - a)) "$seconds")" "$(mib "$(status_kib "$measured_pid" VmHWM)")" \
