@@ -3,7 +3,7 @@
 // items, the main window's caption, and the accelerators. Registered under code pages 1252 (a
 // Western locale) and 932, each with a Japanese and an English interface language, and in a
 // prefix without the project's font settings; each run first checks that it really has the
-// code page and language it was registered for. Texts are read as UTF-16 (GetWindowTextW,
+// code page and language it was registered for. Texts are read as UTF-16 (WM_GETTEXT,
 // GetMenuStringW) and compared with the texts of the interface language's resources.
 #include <windows.h>
 
@@ -57,28 +57,16 @@ const DialogTexts kAboutTexts = {
      {IDOK, {L"OK", L"OK"}}},
 };
 
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[256] = {};
-    GetWindowTextW(window, buffer, 256);
-    return buffer;
-}
-
-bool IsOfClass(HWND control, const wchar_t* name) {
-    wchar_t className[16] = {};
-    GetClassNameW(control, className, 16);
-    return lstrcmpiW(className, name) == 0;
-}
-
 // The About box's icon control holds the icon's number, not a text.
 bool IsIcon(HWND control) {
-    return IsOfClass(control, L"Static") &&
+    return text_fit::IsOfClass(control, L"Static") &&
            (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
 }
 
 // Compares the open dialog's caption and the texts of its text-bearing children, in
 // z-order (template order), with `expected`.
 void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
-    EXPECT_EQ(Spelled(TextOf(dialog)), Spelled(expected.caption.Shown())) << name << " caption";
+    EXPECT_EQ(Spelled(WindowText(dialog)), Spelled(expected.caption.Shown())) << name << " caption";
     std::vector<HWND> texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (IsIcon(child)) {
@@ -92,7 +80,7 @@ void ExpectTexts(HWND dialog, const DialogTexts& expected, const char* name) {
         EXPECT_EQ(static_cast<int>(static_cast<WORD>(GetDlgCtrlID(texts[i]))),
                   static_cast<int>(static_cast<WORD>(control.id)))
             << name << " control " << i;
-        EXPECT_EQ(Spelled(TextOf(texts[i])), Spelled(control.text.Shown()))
+        EXPECT_EQ(Spelled(WindowText(texts[i])), Spelled(control.text.Shown()))
             << name << " control " << i;
     }
 }
@@ -108,7 +96,7 @@ void ExpectBandLeavesTextsUncovered(HWND dialog) {
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
         RECT under = {};
         if (IntersectRect(&under, &place, &band)) {
-            EXPECT_TRUE(clipsChildren) << "the band covers \"" << Spelled(TextOf(child))
+            EXPECT_TRUE(clipsChildren) << "the band covers \"" << Spelled(WindowText(child))
                                        << "\" from y " << place.top << " to " << under.bottom;
         }
     }
@@ -175,7 +163,7 @@ TEST_F(CodePageTextsTest, EveryTextOfBothDialogsFitsItsControl) {
 
 TEST_F(CodePageTextsTest, TheMenuAndTheCaptionShowTheInterfaceLanguagesTexts) {
     Create([](HWND) {});
-    EXPECT_EQ(Spelled(TextOf(main_)), "Marovel");
+    EXPECT_EQ(Spelled(WindowText(main_)), "Marovel");
     struct Item {
         int position;  // of the pop-up in the bar, then of the item in the pop-up (-1: none)
         int item;

@@ -143,13 +143,8 @@ TEST_F(LargeScreenEndToEnd, MaximisedWindowFitsTheSceneAndRestoredShowsTheDefaul
     const FrameExpectation expected = FirstTick(ShapeKind::Rectangle, 10);
     Pixels before;
     FrameCheck check;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            before = CaptureClient(main);
-            check = CheckFrame(before, expected);
-            return check.Matches();
-        },
-        20000, 50))
+    ASSERT_TRUE(
+        WaitForFrame([&] { return CaptureClient(main); }, expected, {}, 20000, 50, &before, &check))
         << "no first frame: " << check.Describe();
     SaveArtefact(CaptureWindow(main), TestName() + "_default");
 

@@ -382,14 +382,8 @@ TEST_F(SaverEndToEnd, SettingsPreviewShowsTheSaversFrameAndFollowsTheValues) {
     };
     for (const Step& step : steps) {
         if (step.click) {
-            HWND button = GetDlgItem(dialog, step.click);
-            ASSERT_TRUE(Retry(
-                step.what,
-                [&] {
-                    user_input::Activate(dialog);
-                    user_input::ClickCentre(button);
-                },
-                [&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+            std::string failure;
+            ASSERT_TRUE(ClickKind(dialog, step.click, failure)) << step.what << ": " << failure;
         }
         if (step.density) {
             ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, IDC_DENSITY, step.density));

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -31,6 +30,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_helpers.h"
+#include "tools/file_bytes.h"
 
 namespace {
 
@@ -55,15 +55,6 @@ void StoreSettings(const std::wstring& picture, SlideshowFields slides = kDefaul
     RegSetValueExW(key, L"Picture", 0, REG_SZ, reinterpret_cast<const BYTE*>(picture.c_str()),
                    static_cast<DWORD>((picture.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
-}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 // A JPEG's headers and the start of its data, without the end: a file cut short.
@@ -177,12 +168,12 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
          }},
         {"not a picture",
          [](const TempFolder& f) {
-             WriteBytes(f.Path("text.jpg"), {'h', 'e', 'l', 'l', 'o', '\n'});
+             WriteFileBytes(f.Path("text.jpg"), std::string("hello\n"));
              return Wide(f.Path("text.jpg"));
          }},
         {"cut short",
          [](const TempFolder& f) {
-             WriteBytes(f.Path("cut.jpg"), JpegCutShort());
+             WriteFileBytes(f.Path("cut.jpg"), JpegCutShort());
              return Wide(f.Path("cut.jpg"));
          }},
         {"a Linux pipe that never answers",
@@ -200,14 +191,14 @@ TEST_F(SaverPicture, APictureThatCannotBeShownGivesTheDefaultAndTheSaverEndsOnAK
          [](const TempFolder&) { return std::wstring(L"Q:\\me.jpg"); }},
         {"a small file that states a huge picture",
          [](const TempFolder& f) {
-             WriteBytes(f.Path("huge.png"), PngClaimingAHugePicture());
+             WriteFileBytes(f.Path("huge.png"), PngClaimingAHugePicture());
              return Wide(f.Path("huge.png"));
          }},
         {"a folder of no pictures",
          [](const TempFolder& f) {
              CreateDirectoryA(f.Path("words").c_str(), nullptr);
-             WriteBytes(f.Path("words\\a.txt"), {'h', 'i', '\n'});
-             WriteBytes(f.Path("words\\b.jpg"), {'n', 'o', '\n'});
+             WriteFileBytes(f.Path("words\\a.txt"), std::string("hi\n"));
+             WriteFileBytes(f.Path("words\\b.jpg"), std::string("no\n"));
              return Wide(f.Path("words"));
          }},
     };

@@ -114,14 +114,6 @@ bool IsSettingsDialog(HWND window) {
            GetDlgItem(window, IDC_KIND_RECT);
 }
 
-// The first visible window the query finds within `timeoutMs`, or null.
-HWND WaitForWindow(WindowQuery query, DWORD timeoutMs) {
-    query.visibleOnly = true;
-    HWND found = nullptr;
-    WaitFor([&] { return (found = FindFirstWindow(query)) != nullptr; }, timeoutMs, 50);
-    return found;
-}
-
 int Fail(const std::string& what) {
     std::fprintf(stderr, "settings_driver: %s\n", what.c_str());
     return 1;
@@ -135,10 +127,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    WindowQuery settings;
-    settings.className = "#32770";
-    settings.accept = IsSettingsDialog;
-    const HWND dialog = WaitForWindow(settings, request.timeoutMs);
+    const HWND dialog =
+        WaitForWindow({.className = "#32770", .visibleOnly = true, .accept = IsSettingsDialog},
+                      request.timeoutMs, 50);
     if (!dialog)
         return Fail("no settings dialog appeared");
     std::string failure;
@@ -151,9 +142,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    WindowQuery mainWindow;
-    mainWindow.className = "MY";  // the class name from the program's string table
-    const HWND main = WaitForWindow(mainWindow, request.timeoutMs);
+    // "MY": the class name from the program's string table.
+    const HWND main =
+        WaitForWindow({.className = "MY", .visibleOnly = true}, request.timeoutMs, 50);
     if (!main)
         return Fail("the main window did not appear after the settings dialog");
     if (request.maximise) {

@@ -33,20 +33,6 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
-namespace {
-
-// A field's text for the failure message, in UTF-8.
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
-}  // namespace
-
 bool ClickKind(HWND dialog, int kindButton, std::string& failure) {
     HWND button = GetDlgItem(dialog, kindButton);
     const bool checked = Retry(
@@ -78,7 +64,7 @@ bool TypeIntoField(HWND dialog, int field, const std::string& text, std::string&
         },
         [&] { return WindowText(edit) == Wide(text); });
     if (!typed)
-        failure = "the field shows \"" + Utf8(WindowText(edit)) + "\", not \"" + text + "\"";
+        failure = "the field shows \"" + Spelled(WindowText(edit)) + "\", not \"" + text + "\"";
     return typed;
 }
 

@@ -17,6 +17,7 @@
 #include "tests/picture/linux_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wide_file.h"
+#include "tests/support/window_helpers.h"
 #include "tools/plain_bmp.h"
 
 namespace {
@@ -95,15 +96,6 @@ Bytes Png(uint32_t width, uint32_t height) {
 Bytes Cut(Bytes bytes, size_t size) {
     bytes.resize(size);
     return bytes;
-}
-
-// A name as UTF-8, for the messages.
-std::string Narrow(const std::wstring& text) {
-    std::string out(text.size() * 4 + 1, '\0');
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(),
-                                      static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return out;
 }
 
 const Bytes kText{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'};
@@ -308,7 +300,7 @@ TEST(PictureFolder, TellsAPicturesShapeFromItsHeadersAfterItsOrientation) {
     for (const auto& c : cases) {
         const std::wstring path = tree.Path(c.name);
         ASSERT_TRUE(WriteWideFile(path, c.bytes));
-        EXPECT_EQ(ReadFolderPictureShape(path), c.shape) << Narrow(c.name);
+        EXPECT_EQ(ReadFolderPictureShape(path), c.shape) << Spelled(c.name);
     }
     EXPECT_EQ(ReadFolderPictureShape(tree.Path(L"empty.jpg")), PictureShape::Unusable);
     EXPECT_EQ(ReadFolderPictureShape(tree.Path(L"missing.jpg")), PictureShape::Unusable);

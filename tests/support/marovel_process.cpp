@@ -209,15 +209,9 @@ std::vector<HWND> MarovelProcess::VisibleWindowsOfClass(const char* className) c
 }
 
 HWND MarovelProcess::WaitForSaverWindow(DWORD timeoutMs) const {
-    HWND window = nullptr;
-    WaitFor(
-        [&] {
-            const std::vector<HWND> found = VisibleWindowsOfClass(kSaverClass);
-            window = found.empty() ? nullptr : found.front();
-            return window != nullptr;
-        },
+    return WaitForWindow(
+        {.processId = process_.dwProcessId, .className = kSaverClass, .visibleOnly = true},
         timeoutMs);
-    return window;
 }
 
 bool MarovelProcess::IsRunning() const {

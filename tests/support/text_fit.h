@@ -27,14 +27,6 @@ constexpr int kFocusInset = 4;
 // A drop-down list's text starts this far inside its edge, before the arrow button.
 constexpr int kListTextInset = 4;
 
-inline std::wstring TextOf(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(length + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(length);
-    return text;
-}
-
 inline bool IsOfClass(HWND control, const wchar_t* name) {
     wchar_t className[32] = {};
     GetClassNameW(control, className, 32);
@@ -71,7 +63,7 @@ inline void ExpectControlFits(HWND control, HFONT font, const char* name) {
     const LONG style = GetWindowLongW(control, GWL_STYLE);
     const bool button = IsOfClass(control, L"Button");
     const LONG type = style & BS_TYPEMASK;
-    std::vector<std::wstring> texts{TextOf(control)};
+    std::vector<std::wstring> texts{WindowText(control)};
     int width = client.right;
     int height = client.bottom;
     bool wrapped = false;

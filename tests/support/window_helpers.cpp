@@ -54,6 +54,12 @@ HWND FindFirstWindow(const WindowQuery& query) {
     return found.empty() ? nullptr : found.front();
 }
 
+HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs, DWORD stepMs) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindFirstWindow(query)) != nullptr; }, timeoutMs, stepMs);
+    return found;
+}
+
 std::string Spelled(const std::wstring& text) {
     std::string out;
     for (wchar_t c : text) {

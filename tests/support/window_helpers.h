@@ -47,6 +47,10 @@ bool WaitFor(Condition condition, DWORD timeoutMs = 10000, DWORD stepMs = 20) {
     }
 }
 
+// The first window `query` finds, polled every `stepMs`; null when none shows within
+// `timeoutMs`.
+HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs = 10000, DWORD stepMs = 20);
+
 // Waits, pumping this thread's messages, until `done` holds or `timeoutMs` passes. Both are
 // checked after every message: behind an animation whose frames take longer than its timer
 // period the queue never runs empty, so a pump that drains it before looking never returns.
