@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
         const bool scatter = AdvanceField();
         ComposeFrame(surface, last, scatter);
         const double took = NowMs() - begun;
-        // A view of a fade has the high bit set (picture/background_picture.h).
-        const bool fading = (last.picture >> 63) != 0;
+        const bool fading = (last.picture & kFadingView) != 0;
         changes += fading && !wasFading;
         wasFading = fading;
         Longest& l = fading ? inFade : settled;

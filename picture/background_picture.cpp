@@ -34,8 +34,6 @@ struct SizeShown {
 };
 SizeShown sizes[kPictureSizesHeld];
 uint64_t useClock = 0;
-// Views taken during a fade are numbered apart from every picture's generation.
-constexpr uint64_t kFadingView = uint64_t{1} << 63;
 uint64_t fadingViews = 0;
 
 // The state of a size; `*first` when it had none (its first view).

@@ -40,6 +40,9 @@ inline constexpr uint64_t kChosenPictureWaitMs = 1500;
 // How long a new picture takes to fade in over the one before it (black for the first).
 inline constexpr uint64_t kPictureFadeMs = 1000;
 
+// The bit that numbers a view taken during a fade apart from every picture's generation.
+inline constexpr uint64_t kFadingView = uint64_t{1} << 63;
+
 // What a frame draws behind the shapes on a block of `pixels`: `to` over `from` at `alpha`
 // (0 to 255; 255 is `to` alone), either picture a memory DC of that size or nullptr for
 // black. `identity` tells frames apart: the same number for the same settled picture, a number
