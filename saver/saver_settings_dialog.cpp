@@ -26,6 +26,7 @@
 #include "field/shape_field.h"
 #include "picture/bmp_decode.h"
 #include "picture/picture_codec.h"
+#include "picture/picture_folder.h"
 #include "picture/picture_header.h"
 #include "res/resource.h"
 #include "saver/saver_picture_status.h"
@@ -83,11 +84,6 @@ std::wstring PictureFilter(HWND dialog) {
     return filter;
 }
 
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The user's Pictures folder; empty when the system names none.
 std::wstring PicturesFolder() {
     wchar_t* path = nullptr;
@@ -105,7 +101,7 @@ std::wstring StartingFolder(const std::wstring& current) {
     if (current.empty()) {
         return PicturesFolder();
     }
-    if (IsFolder(current)) {
+    if (IsPictureFolder(current)) {
         return current;
     }
     const size_t slash = current.find_last_of(L"\\/");
@@ -115,7 +111,7 @@ std::wstring StartingFolder(const std::wstring& current) {
 std::wstring AskWithFileDialog(HWND dialog, const std::wstring& current) {
     const std::wstring filter = PictureFilter(dialog);
     std::vector<wchar_t> file(kLongestPath, L'\0');
-    const bool chosenFile = !current.empty() && !IsFolder(current);
+    const bool chosenFile = !current.empty() && !IsPictureFolder(current);
     if (chosenFile && current.size() < file.size()) {
         std::copy(current.begin(), current.end(), file.begin());
     }
