@@ -436,15 +436,7 @@ void MakePreviewPane(HWND dialog) {
 bool ReadNumber(HWND dialog, int id, int32_t* number) {
     char text[kFieldBufferSize] = {};
     GetDlgItemTextA(dialog, id, text, sizeof(text));
-    // As ParseInteger reads it: white space, at most one sign, then a digit.
-    const char* digit = text;
-    while (*digit == ' ' || (*digit >= 0x09 && *digit <= 0x0D)) {
-        ++digit;
-    }
-    if (*digit == '-' || *digit == '+') {
-        ++digit;
-    }
-    if (*digit < '0' || *digit > '9') {
+    if (!HoldsInteger(text)) {
         return false;
     }
     *number = ParseInteger(text);
