@@ -20,6 +20,7 @@
 #include "dialogs/parse_integer.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
@@ -411,24 +412,14 @@ void MakePreviewPane(HWND dialog) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const int64_t screenWidth = std::max<LONG>(1, monitor.rcMonitor.right - monitor.rcMonitor.left);
-    const int64_t screenHeight =
-        std::max<LONG>(1, monitor.rcMonitor.bottom - monitor.rcMonitor.top);
-    const int64_t roomWidth = room.right - room.left;
-    const int64_t roomHeight = room.bottom - room.top;
-    int64_t width = roomWidth;
-    int64_t height = roomWidth * screenHeight / screenWidth;
-    if (height > roomHeight) {
-        height = roomHeight;
-        width = roomHeight * screenWidth / screenHeight;
-    }
-    width = std::max<int64_t>(width, 1);
-    height = std::max<int64_t>(height, 1);
-    SetWindowPos(pane, nullptr, static_cast<int>(room.left + (roomWidth - width) / 2),
-                 static_cast<int>(room.top + (roomHeight - height) / 2), static_cast<int>(width),
-                 static_cast<int>(height), SWP_NOZORDER | SWP_NOACTIVATE);
-    previewSurface.CreateScaled(pane, kBackgroundWidth, kBackgroundHeight,
-                                static_cast<int32_t>(width), static_cast<int32_t>(height));
+    const SceneSize screen{std::max<int32_t>(1, monitor.rcMonitor.right - monitor.rcMonitor.left),
+                           std::max<int32_t>(1, monitor.rcMonitor.bottom - monitor.rcMonitor.top)};
+    const Rect place = FitAndCentre({room.left, room.top, room.right, room.bottom}, screen, 0, 0);
+    const int32_t width = std::max<int32_t>(place.right - place.left, 1);
+    const int32_t height = std::max<int32_t>(place.bottom - place.top, 1);
+    SetWindowPos(pane, nullptr, place.left, place.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    previewSurface.CreateScaled(pane, kBackgroundWidth, kBackgroundHeight, width, height);
     previewLast.valid = false;
 }
 
