@@ -9,3 +9,6 @@
 // wraps modulo 2^32; a text without digits gives 0. Bytes 0x80 to 0xFF are neither white
 // space nor digits, so a double-byte character ends the number.
 int32_t ParseInteger(const char* text);
+// Whether `text` holds a number as ParseInteger reads it: a digit after the white space and at
+// most one sign. Nothing, white space or a sign alone holds none (ParseInteger gives 0 for them).
+bool HoldsInteger(const char* text);

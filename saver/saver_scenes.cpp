@@ -2,6 +2,8 @@
 // them and the paint; see saver_scenes.h.
 #include "saver/saver_scenes.h"
 
+#include <algorithm>
+
 #include "draw/area_union.h"
 #include "draw/sizes.h"
 #include "saver/screen_layout.h"
@@ -15,15 +17,6 @@ constexpr SceneSize kScene{kBackgroundWidth, kBackgroundHeight};
 // area is repainted this much wider.
 constexpr int32_t kRepaintMargin = 2;
 constexpr Rect kWholeScene{0, 0, kScene.width, kScene.height};
-
-BOOL CALLBACK AddMonitor(HMONITOR /*monitor*/, HDC /*dc*/, LPRECT area, LPARAM origin) {
-    const auto* topLeft = reinterpret_cast<const POINT*>(origin);
-    if (g_scenes.sceneCount < kMaxSaverScenes) {
-        g_scenes.shown[g_scenes.sceneCount++] = SceneFillingMonitor(
-            {area->left, area->top, area->right, area->bottom}, topLeft->x, topLeft->y);
-    }
-    return TRUE;
-}
 
 // A buffer's drawing coordinates and pixels, for the size a scene wants (ComposedSize): the
 // scene spread over those pixels, or for {0, 0} the main window's plain buffer.
@@ -60,9 +53,13 @@ void AddChanges(AreaUnion& due, int b, const FrameChanges& changes) {
 
 }  // namespace
 
-void LayOutMonitors(POINT origin) {
-    g_scenes.sceneCount = 0;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&origin));
+void LayOutMonitors(const RECT* monitors, int count, POINT origin) {
+    g_scenes.sceneCount = std::min(count, kMaxSaverScenes);
+    for (int s = 0; s < g_scenes.sceneCount; ++s) {
+        const RECT& m = monitors[s];
+        g_scenes.shown[s] =
+            SceneFillingMonitor({m.left, m.top, m.right, m.bottom}, origin.x, origin.y);
+    }
 }
 
 void LayOutPreview(HWND window) {

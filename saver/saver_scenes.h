@@ -32,8 +32,9 @@ struct SaverScenes {
 
 extern SaverScenes g_scenes;
 
-// One scene per monitor, in the coordinates of a window whose top-left corner is `origin`.
-void LayOutMonitors(POINT origin);
+// One scene per monitor of the `count` at `monitors` (the first kMaxSaverScenes of them), in
+// the coordinates of a window whose top-left corner is `origin`.
+void LayOutMonitors(const RECT* monitors, int count, POINT origin);
 // One scene filling the client area of `window`, the preview.
 void LayOutPreview(HWND window);
 // Makes the buffers the scenes want (ChooseBuffers, screen_layout.h) when they are not those

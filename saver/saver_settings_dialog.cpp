@@ -20,12 +20,14 @@
 #include "dialogs/parse_integer.h"
 #include "dialogs/settings_dialog.h"
 #include "draw/draw_surface.h"
+#include "draw/scene_geometry.h"
 #include "draw/sizes.h"
 #include "field/animation_settings.h"
 #include "field/frame_tick.h"
 #include "field/shape_field.h"
 #include "picture/bmp_decode.h"
 #include "picture/picture_codec.h"
+#include "picture/picture_folder.h"
 #include "picture/picture_header.h"
 #include "res/resource.h"
 #include "saver/saver_picture_status.h"
@@ -83,11 +85,6 @@ std::wstring PictureFilter(HWND dialog) {
     return filter;
 }
 
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The user's Pictures folder; empty when the system names none.
 std::wstring PicturesFolder() {
     wchar_t* path = nullptr;
@@ -105,7 +102,7 @@ std::wstring StartingFolder(const std::wstring& current) {
     if (current.empty()) {
         return PicturesFolder();
     }
-    if (IsFolder(current)) {
+    if (IsPictureFolder(current)) {
         return current;
     }
     const size_t slash = current.find_last_of(L"\\/");
@@ -115,7 +112,7 @@ std::wstring StartingFolder(const std::wstring& current) {
 std::wstring AskWithFileDialog(HWND dialog, const std::wstring& current) {
     const std::wstring filter = PictureFilter(dialog);
     std::vector<wchar_t> file(kLongestPath, L'\0');
-    const bool chosenFile = !current.empty() && !IsFolder(current);
+    const bool chosenFile = !current.empty() && !IsPictureFolder(current);
     if (chosenFile && current.size() < file.size()) {
         std::copy(current.begin(), current.end(), file.begin());
     }
@@ -415,24 +412,14 @@ void MakePreviewPane(HWND dialog) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const int64_t screenWidth = std::max<LONG>(1, monitor.rcMonitor.right - monitor.rcMonitor.left);
-    const int64_t screenHeight =
-        std::max<LONG>(1, monitor.rcMonitor.bottom - monitor.rcMonitor.top);
-    const int64_t roomWidth = room.right - room.left;
-    const int64_t roomHeight = room.bottom - room.top;
-    int64_t width = roomWidth;
-    int64_t height = roomWidth * screenHeight / screenWidth;
-    if (height > roomHeight) {
-        height = roomHeight;
-        width = roomHeight * screenWidth / screenHeight;
-    }
-    width = std::max<int64_t>(width, 1);
-    height = std::max<int64_t>(height, 1);
-    SetWindowPos(pane, nullptr, static_cast<int>(room.left + (roomWidth - width) / 2),
-                 static_cast<int>(room.top + (roomHeight - height) / 2), static_cast<int>(width),
-                 static_cast<int>(height), SWP_NOZORDER | SWP_NOACTIVATE);
-    previewSurface.CreateScaled(pane, kBackgroundWidth, kBackgroundHeight,
-                                static_cast<int32_t>(width), static_cast<int32_t>(height));
+    const SceneSize screen{std::max<int32_t>(1, monitor.rcMonitor.right - monitor.rcMonitor.left),
+                           std::max<int32_t>(1, monitor.rcMonitor.bottom - monitor.rcMonitor.top)};
+    const Rect place = FitAndCentre({room.left, room.top, room.right, room.bottom}, screen, 0, 0);
+    const int32_t width = std::max<int32_t>(place.right - place.left, 1);
+    const int32_t height = std::max<int32_t>(place.bottom - place.top, 1);
+    SetWindowPos(pane, nullptr, place.left, place.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    previewSurface.CreateScaled(pane, kBackgroundWidth, kBackgroundHeight, width, height);
     previewLast.valid = false;
 }
 
@@ -440,15 +427,7 @@ void MakePreviewPane(HWND dialog) {
 bool ReadNumber(HWND dialog, int id, int32_t* number) {
     char text[kFieldBufferSize] = {};
     GetDlgItemTextA(dialog, id, text, sizeof(text));
-    // As ParseInteger reads it: white space, at most one sign, then a digit.
-    const char* digit = text;
-    while (*digit == ' ' || (*digit >= 0x09 && *digit <= 0x0D)) {
-        ++digit;
-    }
-    if (*digit == '-' || *digit == '+') {
-        ++digit;
-    }
-    if (*digit < '0' || *digit > '9') {
+    if (!HoldsInteger(text)) {
         return false;
     }
     *number = ParseInteger(text);

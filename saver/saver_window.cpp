@@ -63,12 +63,12 @@ bool SameDisplays(const Displays& a, const Displays& b) {
     return true;
 }
 
-// Lays the scenes out on the displays as they are now; the virtual screen, which the window is
-// to cover.
+// Lays the scenes out on the displays as they are now, those the watch compares with; the
+// virtual screen, which the window is to cover.
 RECT LayOutOnDisplaysNow() {
     laidOutFor = DisplaysNow();
     const RECT& screen = laidOutFor.virtualScreen;
-    LayOutMonitors({screen.left, screen.top});
+    LayOutMonitors(laidOutFor.monitors, laidOutFor.monitorCount, {screen.left, screen.top});
     return screen;
 }
 

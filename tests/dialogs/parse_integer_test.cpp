@@ -56,6 +56,23 @@ TEST(ParseIntegerTest, ReadsALeadingSignedNumberAndStopsAtTheFirstOtherByte) {
     }
 }
 
+// A text holds a number once a digit follows its white space and sign; before that the
+// number ParseInteger gives (0) is not one typed.
+TEST(ParseIntegerTest, HoldsANumberOnlyWithADigitAfterTheSpaceAndSign) {
+    struct Case {
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"0", true},    {"  -7", true}, {"+7x", true},  {"\t\n\v\f\r 5", true},
+        {"", false},    {"   ", false}, {"-", false},   {"+", false},
+        {"- 5", false}, {"--5", false}, {"abc", false}, {"\x82\x50", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HoldsInteger(c.text.c_str()), c.holds) << "text \"" << c.text << "\"";
+    }
+}
+
 TEST(ParseIntegerTest, ReadsNoFurtherThanTheTerminatingZero) {
     // The byte after the terminator would continue the number if it were read.
     const char text[] = {'4', '2', '\0', '7'};
